@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/guarded_record.h"
 #include "core/log_sink.h"
+#include "core/no_destructor.h"
 #include "core/text_convert.h"
 #include "net/endpoints.h"
 
@@ -10,8 +11,8 @@ namespace prunko {
 namespace {
 
 GuardedRecord<AlimamaSession>& Record() {
-  static GuardedRecord<AlimamaSession> session;
-  return session;
+  static NoDestructor<GuardedRecord<AlimamaSession>> session;
+  return *session;
 }
 
 }  // namespace

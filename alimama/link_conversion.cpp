@@ -8,6 +8,7 @@
 #include "core/digest.h"
 #include "core/format.h"
 #include "core/json_reply.h"
+#include "core/no_destructor.h"
 #include "core/string_util.h"
 #include "core/text_convert.h"
 #include "core/url_util.h"
@@ -33,8 +34,8 @@ int ReadAffiliateLink(const QString& url, QString& tao_password, QString& short_
 }  // namespace
 
 bool ParsePid(const QString& pid, QString& site_id, QString& adzone_id) {
-  static const QRegularExpression pattern(QStringLiteral(R"(mm_\d+_(\d+)_(\d+))"));
-  const QRegularExpressionMatch m = pattern.match(pid);
+  static const NoDestructor<QRegularExpression> pattern(QStringLiteral(R"(mm_\d+_(\d+)_(\d+))"));
+  const QRegularExpressionMatch m = pattern->match(pid);
   if (!m.hasMatch()) return false;
   site_id = m.captured(1);
   adzone_id = m.captured(2);

@@ -8,6 +8,7 @@
 #include "alimama/alimama_session.h"
 #include "core/json_reply.h"
 #include "core/log_sink.h"
+#include "core/no_destructor.h"
 #include "core/string_util.h"
 #include "core/text_convert.h"
 
@@ -82,8 +83,9 @@ void ReadFirstHit(const rapidjson::Value& p, GoodsItem& g, QList<CommissionCampa
 int ReadLogInfoReply(const HttpResponse& r, qint64& member_id, QString& nick) {
   if (r.body_text.contains("\"success\":false")) return kAlimamaNotLoggedIn;
   if (!r.body_text.contains("\"memberID\":")) return kAlimamaBadReply;
-  static const QRegularExpression pattern(QStringLiteral(R"re("memberID":(\d+),"nickName":"([^"]+)")re"));
-  const QRegularExpressionMatch m = pattern.match(AnsiToWide(r.body_text));
+  static const NoDestructor<QRegularExpression> pattern(
+      QStringLiteral(R"re("memberID":(\d+),"nickName":"([^"]+)")re"));
+  const QRegularExpressionMatch m = pattern->match(AnsiToWide(r.body_text));
   if (m.hasMatch()) {
     member_id = m.captured(1).toLongLong();
     QString escaped = m.captured(2);

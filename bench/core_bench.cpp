@@ -4,12 +4,12 @@
 
 #include <QString>
 
-#include "core/fake_clock.h"
 #include "core/format.h"
 #include "core/log_sink.h"
 #include "core/string_util.h"
 #include "core/text_convert.h"
 #include "core/url_util.h"
+#include "support/fake_clock.h"
 
 namespace prunko {
 namespace {

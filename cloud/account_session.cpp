@@ -1,13 +1,14 @@
 #include "cloud/account_session.h"
 
 #include "core/guarded_record.h"
+#include "core/no_destructor.h"
 
 namespace prunko {
 namespace {
 
 GuardedRecord<AccountSession>& Record() {
-  static GuardedRecord<AccountSession> account;
-  return account;
+  static NoDestructor<GuardedRecord<AccountSession>> account;
+  return *account;
 }
 
 }  // namespace

@@ -4,14 +4,15 @@
 #include "core/format.h"
 #include "core/guarded_record.h"
 #include "core/json_reply.h"
+#include "core/no_destructor.h"
 #include "net/endpoints.h"
 
 namespace prunko {
 namespace {
 
 GuardedRecord<TaobaoAuth>& Record() {
-  static GuardedRecord<TaobaoAuth> auth;
-  return auth;
+  static NoDestructor<GuardedRecord<TaobaoAuth>> auth;
+  return *auth;
 }
 
 CloudResult QuerySession(const QString& body) {

@@ -1,13 +1,14 @@
 #include "core/app_config.h"
 
 #include "core/guarded_record.h"
+#include "core/no_destructor.h"
 
 namespace prunko {
 namespace {
 
 GuardedRecord<AppConfig>& Record() {
-  static GuardedRecord<AppConfig> record;
-  return record;
+  static NoDestructor<GuardedRecord<AppConfig>> record;
+  return *record;
 }
 
 }  // namespace
@@ -15,7 +16,5 @@ GuardedRecord<AppConfig>& Record() {
 AppConfig CurrentConfig() { return Record().Get(); }
 
 void UpdateConfig(const std::function<void(AppConfig&)>& edit) { Record().Update(edit); }
-
-void ResetConfigRecord() { Record().Set(AppConfig{}); }
 
 }  // namespace prunko

@@ -62,7 +62,5 @@ struct AppConfig {
 // under the same lock.
 AppConfig CurrentConfig();
 void UpdateConfig(const std::function<void(AppConfig&)>& edit);
-// Back to a record of defaults (tests).
-void ResetConfigRecord();
 
 }  // namespace prunko

@@ -5,6 +5,7 @@
 
 #include "core/file_util.h"
 #include "core/guarded_record.h"
+#include "core/no_destructor.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -14,8 +15,8 @@ namespace prunko {
 namespace {
 
 GuardedRecord<AppPaths>& Record() {
-  static GuardedRecord<AppPaths> paths;
-  return paths;
+  static NoDestructor<GuardedRecord<AppPaths>> paths;
+  return *paths;
 }
 
 #ifdef Q_OS_WIN

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "core/no_destructor.h"
+
 namespace prunko {
 namespace {
 
@@ -24,8 +26,8 @@ class RealClock final : public Clock {
 };
 
 RealClock& TheRealClock() {
-  static RealClock clock;
-  return clock;
+  static NoDestructor<RealClock> clock;
+  return *clock;
 }
 
 std::atomic<Clock*> installed_clock{nullptr};
@@ -38,6 +40,8 @@ Clock& CurrentClock() {
 }
 
 void SetClock(Clock* clock) { installed_clock.store(clock, std::memory_order_release); }
+
+Clock* InstalledClock() { return installed_clock.load(std::memory_order_acquire); }
 
 void Event::Set() {
   {

@@ -29,14 +29,20 @@ class Clock {
 Clock& CurrentClock();
 // Installs `clock` (not owned); nullptr restores the real clock.
 void SetClock(Clock* clock);
+// The clock a test installed; nullptr while the real one runs.
+Clock* InstalledClock();
 
-// Installs a clock for the lifetime of a scope.
+// Installs a clock for the lifetime of a scope, then puts back the one
+// that was installed before.
 class ScopedClock {
  public:
-  explicit ScopedClock(Clock& clock) { SetClock(&clock); }
-  ~ScopedClock() { SetClock(nullptr); }
+  explicit ScopedClock(Clock& clock) : previous_(InstalledClock()) { SetClock(&clock); }
+  ~ScopedClock() { SetClock(previous_); }
   ScopedClock(const ScopedClock&) = delete;
   ScopedClock& operator=(const ScopedClock&) = delete;
+
+ private:
+  Clock* const previous_;
 };
 
 enum class EventReset { kManual, kAuto };

@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/date_util.h"
 #include "core/file_util.h"
+#include "core/no_destructor.h"
 #include "core/text_convert.h"
 
 namespace prunko {
@@ -41,20 +42,36 @@ void LogFileWriter::Append(QStringView prefix, QStringView text) {
 
 namespace {
 
-std::mutex writer_mutex;
-std::shared_ptr<LogFileWriter> installed_writer;
+// The installed writer; never destroyed, as threads may log while the
+// process ends.
+struct InstalledWriter {
+  std::mutex mutex;
+  std::shared_ptr<LogFileWriter> writer;
+};
+
+InstalledWriter& Installed() {
+  static NoDestructor<InstalledWriter> installed;
+  return *installed;
+}
 
 std::shared_ptr<LogFileWriter> Writer() {
-  std::lock_guard lock(writer_mutex);
-  return installed_writer;
+  InstalledWriter& installed = Installed();
+  std::lock_guard lock(installed.mutex);
+  return installed.writer;
 }
 
 }  // namespace
 
 void InstallLogFileWriter(const QString& dir) {
   auto writer = dir.isEmpty() ? nullptr : std::make_shared<LogFileWriter>(dir);
-  std::lock_guard lock(writer_mutex);
-  installed_writer = std::move(writer);
+  InstalledWriter& installed = Installed();
+  std::lock_guard lock(installed.mutex);
+  installed.writer = std::move(writer);
+}
+
+QString InstalledLogFileDir() {
+  const std::shared_ptr<LogFileWriter> writer = Writer();
+  return writer ? writer->dir() : QString();
 }
 
 void WriteOutput(QStringView text) {

@@ -29,6 +29,8 @@ class LogFileWriter {
 // The process's writer, set up at start-up; until then entries are dropped.
 // Installing replaces (and frees) the previous writer; an empty folder removes it.
 void InstallLogFileWriter(const QString& dir);
+// The installed writer's folder; empty when there is none.
+QString InstalledLogFileDir();
 void WriteOutput(QStringView text);
 void WriteError(QStringView text);
 

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/date_util.h"
 #include "core/log_file.h"
+#include "core/no_destructor.h"
 
 namespace prunko {
 
@@ -43,14 +44,19 @@ void LogSink::SetListener(LogSinkListener* listener) {
   listener_ = listener;
 }
 
-void LogSink::Clear() {
+LogSinkListener* LogSink::listener() const {
   std::lock_guard lock(mutex_);
-  log_text_.clear();
+  return listener_;
+}
+
+void LogSink::SetText(const QString& text) {
+  std::lock_guard lock(mutex_);
+  log_text_ = text;
 }
 
 LogSink& AppLog() {
-  static LogSink sink;
-  return sink;
+  static NoDestructor<LogSink> sink;
+  return *sink;
 }
 
 }  // namespace prunko

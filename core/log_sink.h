@@ -42,8 +42,9 @@ class LogSink {
   void SetVisible(bool visible);
   bool visible() const;
   void SetListener(LogSinkListener* listener);
-  // Empties the text (tests).
-  void Clear();
+  LogSinkListener* listener() const;
+  // Replaces the text (tests).
+  void SetText(const QString& text);
 
  private:
   mutable std::mutex mutex_;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 
+#include "core/no_destructor.h"
 #include "core/string_util.h"
 
 namespace prunko {
@@ -17,13 +18,22 @@ namespace {
 // The name of the ANSI code page; empty means the platform's own (the system
 // code page on Windows, UTF-8 elsewhere). A generation number tells each
 // thread's cached converters that the setting changed.
-std::mutex code_page_mutex;
-QByteArray code_page_name;
+struct CodePageSetting {
+  std::mutex mutex;
+  QByteArray name;
+};
+
+CodePageSetting& Setting() {
+  static NoDestructor<CodePageSetting> setting;
+  return *setting;
+}
+
 std::atomic<int> code_page_generation{0};
 
 QByteArray CurrentCodePageName() {
-  std::lock_guard lock(code_page_mutex);
-  return code_page_name;
+  CodePageSetting& setting = Setting();
+  std::lock_guard lock(setting.mutex);
+  return setting.name;
 }
 
 bool IsUtf8Name(const QByteArray& name) {
@@ -89,8 +99,9 @@ int HexValue(char c) {
 bool SetAnsiCodePage(const QByteArray& name) {
   if (!IsUtf8Name(name) && !QStringDecoder(name.constData()).isValid()) return false;
   {
-    std::lock_guard lock(code_page_mutex);
-    code_page_name = name;
+    CodePageSetting& setting = Setting();
+    std::lock_guard lock(setting.mutex);
+    setting.name = name;
   }
   code_page_generation.fetch_add(1, std::memory_order_release);
   return true;
@@ -98,8 +109,9 @@ bool SetAnsiCodePage(const QByteArray& name) {
 
 void ResetAnsiCodePage() {
   {
-    std::lock_guard lock(code_page_mutex);
-    code_page_name.clear();
+    CodePageSetting& setting = Setting();
+    std::lock_guard lock(setting.mutex);
+    setting.name.clear();
   }
   code_page_generation.fetch_add(1, std::memory_order_release);
 }

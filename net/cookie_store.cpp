@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include "core/no_destructor.h"
+
 namespace prunko {
 namespace {
 
@@ -44,6 +46,16 @@ void BrowserCookieStore::Clear() {
   cookies_.clear();
 }
 
+QList<BrowserCookie> BrowserCookieStore::All() const {
+  std::lock_guard lock(mutex_);
+  return cookies_;
+}
+
+void BrowserCookieStore::Replace(const QList<BrowserCookie>& cookies) {
+  std::lock_guard lock(mutex_);
+  cookies_ = cookies;
+}
+
 QString BrowserCookieStore::CookieHeaderFor(const QString& url) const {
   const QUrl parsed = QUrl::fromUserInput(url);
   const QString host = parsed.host();
@@ -60,8 +72,8 @@ QString BrowserCookieStore::CookieHeaderFor(const QString& url) const {
 }
 
 BrowserCookieStore& BrowserCookies() {
-  static BrowserCookieStore store;
-  return store;
+  static NoDestructor<BrowserCookieStore> store;
+  return *store;
 }
 
 bool GetCookies(const QString& url, QString& cookies) {

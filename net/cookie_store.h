@@ -26,6 +26,9 @@ class BrowserCookieStore {
   void Set(const BrowserCookie& cookie);
   void Remove(const QString& domain, const QString& path, const QString& name);
   void Clear();
+  // Every cookie, and all of them replaced at once (tests).
+  QList<BrowserCookie> All() const;
+  void Replace(const QList<BrowserCookie>& cookies);
   // The cookies sent with a request to `url`, HttpOnly ones included, as
   // "name=value; name=value"; empty when none applies.
   QString CookieHeaderFor(const QString& url) const;

@@ -3,6 +3,7 @@
 #include "core/file_util.h"
 #include "core/guarded_record.h"
 #include "core/ini_file.h"
+#include "core/no_destructor.h"
 #include "net/http_settings.h"
 
 namespace prunko {
@@ -47,8 +48,8 @@ const Role kRoles[] = {
 };
 
 GuardedRecord<Endpoints>& Record() {
-  static GuardedRecord<Endpoints> endpoints(DefaultEndpoints());
-  return endpoints;
+  static NoDestructor<GuardedRecord<Endpoints>> endpoints(DefaultEndpoints());
+  return *endpoints;
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "net/http_settings.h"
 
 #include "core/guarded_record.h"
+#include "core/no_destructor.h"
 
 namespace prunko {
 namespace {
 
 GuardedRecord<HttpSettings>& Record() {
-  static GuardedRecord<HttpSettings> settings;
-  return settings;
+  static NoDestructor<GuardedRecord<HttpSettings>> settings;
+  return *settings;
 }
 
 }  // namespace

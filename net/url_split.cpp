@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "core/no_destructor.h"
+
 namespace prunko {
 
 QString SplitUrlResult::HostName() const {
@@ -39,8 +41,9 @@ QByteArray SplitUrlResult::RequestUrl() const {
 }
 
 std::optional<SplitUrlResult> SplitUrl(const QString& url) {
-  static const QRegularExpression pattern(QStringLiteral(R"((https?:)?(//)?([\w\.-]+[:\d{1,5}]*)([^"'<>;]*))"));
-  const QRegularExpressionMatch m = pattern.match(url);
+  static const NoDestructor<QRegularExpression> pattern(
+      QStringLiteral(R"((https?:)?(//)?([\w\.-]+[:\d{1,5}]*)([^"'<>;]*))"));
+  const QRegularExpressionMatch m = pattern->match(url);
   if (!m.hasMatch() || m.capturedLength(0) < 5) return std::nullopt;
   SplitUrlResult result;
   result.https = m.captured(1) == u"https:";

@@ -4,13 +4,14 @@
 
 #include "alimama/alimama_session.h"
 #include "core/app_paths.h"
-#include "core/fake_clock.h"
 #include "core/log_sink.h"
 #include "net/endpoints.h"
 #include "net/http_settings.h"
 #include "sandbox/alimama_stand_in.h"
 #include "sandbox/cloud_seed.h"
 #include "sandbox/cloud_stand_in.h"
+#include "support/fake_clock.h"
+#include "support/process_state.h"
 #include "support/test_support.h"
 
 namespace prunko::test {
@@ -31,19 +32,9 @@ class AlimamaFixture : public ::testing::Test {
     ASSERT_TRUE(server_.Start());
     server_.RouteClient();
     SetEndpoints(stand_in_.SandboxEndpoints(cloud_.SandboxEndpoints()));
-    SetAlimamaSession({});
     AppPaths paths;
     paths.temp_dir = dir_.File("prunko_temp/");
     SetPaths(paths);
-    AppLog().Clear();
-  }
-
-  void TearDown() override {
-    server_.Stop();
-    SetHttpSettings({});
-    SetEndpoints(DefaultEndpoints());
-    SetAlimamaSession({});
-    SetPaths({});
   }
 
   void UseLoggedInCookie() {
@@ -51,6 +42,7 @@ class AlimamaFixture : public ::testing::Test {
                      QString::fromLatin1(sandbox::AlimamaStandIn::kToken));
   }
 
+  ScopedProcessState state_;
   TempFolder dir_;
   FakeClock clock_;
   ScopedClock use_clock_{clock_};

@@ -13,6 +13,7 @@ using Misbehaviour = sandbox::AlimamaStandIn::Misbehaviour;
 class AlimamaSessionTest : public test::AlimamaFixture {};
 
 TEST(SetRequestInterval, KeepsBetweenThreeAndThirtySeconds) {
+  test::ScopedProcessState state;
   const struct {
     int seconds;
     int ms;
@@ -21,17 +22,16 @@ TEST(SetRequestInterval, KeepsBetweenThreeAndThirtySeconds) {
     SetRequestInterval(c.seconds);
     EXPECT_EQ(CurrentAlimamaSession().requestIntervalMs, c.ms) << c.seconds;
   }
-  SetAlimamaSession({});
 }
 
 TEST(PacingPause, SleepsTheTickRemainderPlusTheInterval) {
+  test::ScopedProcessState state;
   FakeClock clock;
   ScopedClock use(clock);
   clock.Advance(7250);
   SetRequestInterval(10);
   PacingPause();
   EXPECT_EQ(clock.Sleeps(), std::vector<qint64>{1250 + 10000});
-  SetAlimamaSession({});
 }
 
 TEST_F(AlimamaSessionTest, ClassifyReplyTestsInItsOrder) {

@@ -120,7 +120,7 @@ TEST_F(Campaigns, ACachedRateOfZeroIsNoHitAndNoResultStopsQuietly) {
   EXPECT_GT(item.campaign.commission_rate, 0.0f);
 
   CommissionCampaign best;
-  AppLog().Clear();
+  AppLog().SetText({});
   EXPECT_EQ(ApplyHighestCommission(42, best), kAlimamaNoResult);
   EXPECT_FALSE(Logged("成功获取佣金"));
 }

@@ -5,11 +5,12 @@
 #include "cloud/account_session.h"
 #include "cloud/taobao_auth.h"
 #include "core/app_config.h"
-#include "core/fake_clock.h"
 #include "core/log_sink.h"
 #include "net/endpoints.h"
 #include "net/http_settings.h"
 #include "sandbox/cloud_stand_in.h"
+#include "support/fake_clock.h"
+#include "support/process_state.h"
 #include "support/test_support.h"
 
 namespace prunko::test {
@@ -24,20 +25,7 @@ class CloudFixture : public ::testing::Test {
     ASSERT_TRUE(server_.Start());
     server_.RouteClient();
     SetEndpoints(stand_in_.SandboxEndpoints());
-    ResetConfigRecord();
     UpdateConfig([this](AppConfig& c) { c.config_path = dir_.File("config.cfg"); });
-    SetAccount({});
-    SetTaobaoAuth({});
-    AppLog().Clear();
-  }
-
-  void TearDown() override {
-    server_.Stop();
-    SetHttpSettings({});
-    SetEndpoints(DefaultEndpoints());
-    ResetConfigRecord();
-    SetAccount({});
-    SetTaobaoAuth({});
   }
 
   // Logs in as a seeded account.
@@ -66,6 +54,7 @@ class CloudFixture : public ::testing::Test {
     SetHttpSettings(s);
   }
 
+  ScopedProcessState state_;
   TempFolder dir_;
   FakeClock clock_;  // the log's pauses take no real time
   ScopedClock use_clock_{clock_};

@@ -147,6 +147,7 @@ TEST_F(CommissionApi, TheServiceRejectsAWrongSign) {
 }
 
 TEST(TaobaoAuthRecord, ReadersSeeOneWholeSessionWhileItIsReplaced) {
+  test::ScopedProcessState state;
   const TaobaoAuth a{"key-a", "uid-a", "nick-a", TaobaoAuth::kAuthorised};
   const TaobaoAuth b{"key-b", "uid-b", "nick-b", TaobaoAuth::kAuthorised};
   SetTaobaoAuth(a);
@@ -164,7 +165,6 @@ TEST(TaobaoAuthRecord, ReadersSeeOneWholeSessionWhileItIsReplaced) {
   }
   writer.join();
   for (auto& r : readers) r.join();
-  SetTaobaoAuth({});
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/fake_clock.h"
+#include "support/fake_clock.h"
 #include "support/test_support.h"
 
 namespace prunko {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fake_clock.h"
+#include "support/fake_clock.h"
 #include "support/test_support.h"
 
 namespace prunko {

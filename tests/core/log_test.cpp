@@ -6,9 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/fake_clock.h"
 #include "core/log_file.h"
 #include "core/log_sink.h"
+#include "support/fake_clock.h"
+#include "support/process_state.h"
 #include "support/test_support.h"
 
 namespace prunko {
@@ -57,6 +58,7 @@ TEST(LogFileWriter, AnEntryThatCannotBeWrittenIsLostAlone) {
 }
 
 TEST(LogFileWriter, ProcessWriterAndConcurrentAppends) {
+  test::ScopedProcessState state;
   TempFolder dir;
   FakeClock clock(QDateTime(QDate(2018, 1, 5), QTime(9, 0, 0)));
   ScopedClock use(clock);
@@ -83,6 +85,7 @@ class CountingListener : public LogSinkListener {
 };
 
 TEST(LogSink, PrintsToFileAndTextPausingThroughTheClock) {
+  test::ScopedProcessState state;
   TempFolder dir;
   FakeClock clock(QDateTime(QDate(2018, 1, 5), QTime(9, 30, 0)));
   ScopedClock use(clock);

@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "core/app_config.h"
-#include "core/fake_clock.h"
 #include "core/log_file.h"
+#include "support/fake_clock.h"
+#include "support/process_state.h"
 #include "support/test_support.h"
 
 namespace prunko {
@@ -82,18 +83,13 @@ struct Recorder {
 class Startup : public ::testing::Test {
  protected:
   Startup() {
-    ResetConfigRecord();
     paths_.app_data_dir = dir_.File("profile/data/Pradelunko/");
     paths_.exe_dir = dir_.File("bin/");
     paths_.temp_dir = dir_.File("tmp/");
     paths_.cached_dir = paths_.app_data_dir + "cached/";
     paths_.log_dir = paths_.app_data_dir + "log/";
   }
-  ~Startup() override {
-    InstallLogFileWriter({});
-    ResetConfigRecord();
-  }
-
+  test::ScopedProcessState state_;
   TempFolder dir_;
   AppPaths paths_;
   FakeClock clock_{QDateTime(QDate(2018, 1, 5), QTime(10, 0, 0))};

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "alimama/replies.h"
-#include "core/fake_clock.h"
+#include "support/fake_clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace prunko;

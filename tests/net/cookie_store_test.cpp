@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/process_state.h"
 #include "support/test_support.h"
 
 namespace prunko {
@@ -29,8 +30,8 @@ TEST(GetCookieValue, FirstOccurrenceWinsWhereverItStands) {
 }
 
 TEST(BrowserCookieStore, DomainPathSecureAndHttpOnly) {
+  test::ScopedProcessState state;
   BrowserCookieStore& store = BrowserCookies();
-  store.Clear();
   store.Set({".alimama.test", "/", "cookie2", "c2", false, true});
   store.Set({"pub.alimama.test", "/", "_tb_token_", "tok", false, false});
   store.Set({".alimama.test", "/report", "r", "1", false, false});
@@ -48,7 +49,6 @@ TEST(BrowserCookieStore, DomainPathSecureAndHttpOnly) {
   cookies = "untouched";
   EXPECT_FALSE(GetCookies("http://notalimama.test/", cookies));
   EXPECT_EQ(cookies, u"untouched");
-  store.Clear();
 }
 
 }  // namespace

@@ -11,9 +11,10 @@
 #include <thread>
 #include <utility>
 
-#include "core/fake_clock.h"
 #include "net/http_settings.h"
 #include "sandbox/stand_in_server.h"
+#include "support/fake_clock.h"
+#include "support/process_state.h"
 #include "support/test_support.h"
 
 namespace prunko {
@@ -27,8 +28,6 @@ constexpr char kHost[] = "pub.alimama.test";
 
 class HttpClientTest : public ::testing::Test {
  protected:
-  ~HttpClientTest() override { SetHttpSettings(HttpSettings{}); }
-
   // Starts `server` and sends the client's requests for its hosts to it.
   void Start(StandInServer& server) {
     ASSERT_TRUE(server.Start());
@@ -50,6 +49,7 @@ class HttpClientTest : public ::testing::Test {
     return lines;
   }
 
+  test::ScopedProcessState state_;
   test::TempFolder log_dir_;
   HttpClient client_{log_dir_.path()};
   // Handlers may still run while the server stops: the clock they move

@@ -8,6 +8,7 @@
 #include "core/app_config.h"
 #include "net/endpoints.h"
 #include "net/http_settings.h"
+#include "support/process_state.h"
 #include "support/test_support.h"
 
 namespace prunko {
@@ -16,6 +17,7 @@ namespace {
 // The sandbox program, as scripts/run starts it, serving a real login and a
 // call over TLS to the client configured from the endpoints file it writes.
 TEST(SandboxProgram, ServesTheClientThroughItsEndpointsFile) {
+  test::ScopedProcessState state;
   test::TempFolder home;
   QProcess sandbox;
   sandbox.start(QStringLiteral(PRUNKO_SANDBOX_PROGRAM), {"--home", home.path()});
@@ -34,10 +36,6 @@ TEST(SandboxProgram, ServesTheClientThroughItsEndpointsFile) {
 
   sandbox.terminate();
   EXPECT_TRUE(sandbox.waitForFinished(10000));
-  SetHttpSettings({});
-  SetEndpoints(DefaultEndpoints());
-  SetAccount({});
-  ResetConfigRecord();
 }
 
 }  // namespace

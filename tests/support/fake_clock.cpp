@@ -1,4 +1,4 @@
-#include "core/fake_clock.h"
+#include "support/fake_clock.h"
 
 namespace prunko {
 
