@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace prunko::test {
+
+// Processes the UI thread's events until `done` holds or `limit` passes.
+template <typename Done>
+bool PumpUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+// The control called `name` under `root`; fails the test with the name
+// when there is none of that type.
+template <typename T>
+T* Find(QWidget& root, const char* name) {
+  T* found = root.findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(found, nullptr) << "no control " << name;
+  return found;
+}
+
+// Saves `widget` at its current size as <screenshot folder>/<name>.png
+// (PRUNKO_SCREENSHOT_DIR, else the build folder's screenshots/), for people
+// to look at. Returns the file's path.
+QString Screenshot(QWidget& widget, const QString& name);
+
+}  // namespace prunko::test
