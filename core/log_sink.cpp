@@ -4,10 +4,26 @@
 #include "core/date_util.h"
 #include "core/log_file.h"
 #include "core/no_destructor.h"
+#include "core/thread_id.h"
 
 namespace prunko {
+namespace {
+
+// Set while this thread is in the listener, which must not log.
+thread_local bool in_listener = false;
+
+}  // namespace
 
 void LogSink::PrintArgs(QStringView format, std::span<const FormatArg> args) {
+  if (in_listener) qFatal("LogSinkListener::LogTextChanged must not log");
+  const bool paced = !IsUiThread();
+  std::unique_lock pace(pace_mutex_, std::defer_lock);
+  if (paced) pace.lock();
+  Append(format, args);
+  if (paced) CurrentClock().Sleep(kPauseMs);
+}
+
+void LogSink::Append(QStringView format, std::span<const FormatArg> args) {
   std::lock_guard lock(mutex_);
   try {
     const QString text = FormatArgs(format, args, kPrintBufferChars - 1);
@@ -17,11 +33,15 @@ void LogSink::PrintArgs(QStringView format, std::span<const FormatArg> args) {
     log_text_ += text;
     log_text_ += u'\n';
     if (log_text_.size() > kTrimAbove) log_text_.remove(0, log_text_.size() - kKeepChars);
-    if (visible_ && listener_) listener_->LogTextChanged();
+    if (visible_ && listener_) {
+      in_listener = true;
+      listener_->LogTextChanged();
+      in_listener = false;
+    }
   } catch (...) {
+    in_listener = false;
     WriteError(u"CLogWnd::Print发生一个异常");
   }
-  CurrentClock().Sleep(kPauseMs);
 }
 
 QString LogSink::Text() const {

@@ -10,8 +10,11 @@
 
 namespace prunko {
 
-// Told when the log text changed while the log window is shown. Called on the
-// printing thread: a window posts itself a refresh and reads Text() there.
+// Told when the log text changed while the log window is shown: the
+// WM_USER_PRINT the log window is posted. Called on the printing thread,
+// any thread, under the log's lock. An implementation only posts (a refresh
+// that reads Text() on the UI thread): it never blocks, and it never logs,
+// which would deadlock on that lock (the log stops the program instead).
 class LogSinkListener {
  public:
   virtual ~LogSinkListener() = default;
@@ -20,8 +23,11 @@ class LogSinkListener {
 
 // The in-memory log behind the log window: every printed line goes to the
 // day's output file and to the window's text, which keeps the last 30000 to
-// 31000 characters. Each print pauses 50 ms inside the lock, which bounds the
-// logging rate of all threads together to about twenty lines a second.
+// 31000 characters. Worker threads print one at a time and pause 50 ms each
+// before the next may print, which bounds their logging rate together to
+// about twenty lines a second. The UI thread never pauses and never waits
+// for a pausing worker: it would freeze the windows (refreshing the chat
+// list logs a hundred lines); its lines go in between the workers'.
 class LogSink {
  public:
   static constexpr qsizetype kTrimAbove = 31000;
@@ -47,7 +53,10 @@ class LogSink {
   void SetText(const QString& text);
 
  private:
-  mutable std::mutex mutex_;
+  void Append(QStringView format, std::span<const FormatArg> args);
+
+  std::mutex pace_mutex_;  // held by a worker's print with its pause
+  mutable std::mutex mutex_;  // the text, the file and the listener
   QString log_text_;
   bool visible_ = false;
   LogSinkListener* listener_ = nullptr;

@@ -1,5 +1,8 @@
 #include "core/thread_id.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -15,6 +18,11 @@ quint64 CurrentThreadId() {
 #else
   return static_cast<quint64>(syscall(SYS_gettid));
 #endif
+}
+
+bool IsUiThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
 }
 
 }  // namespace prunko

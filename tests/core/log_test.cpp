@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -159,6 +160,75 @@ TEST(LogSink, ConcurrentPrintersAndAReader) {
   reader.join();
   EXPECT_EQ(listener.calls.load(), 600);
   EXPECT_EQ(clock.Sleeps().size(), 600u);
+}
+
+// A clock whose sleeps hold their thread until the test lets go.
+class GateClock final : public Clock {
+ public:
+  qint64 TickCount() override { return 0; }
+  QDateTime LocalNow() override { return QDateTime(QDate(2018, 1, 5), QTime(9, 0, 0)); }
+  void Sleep(qint64) override {
+    ++sleeps;
+    sleeping.Set();
+    gate.WaitRealFor(-1);
+  }
+  bool Wait(Event& event, qint64 timeout_ms) override { return event.WaitRealFor(timeout_ms); }
+
+  std::atomic<int> sleeps{0};
+  Event sleeping{EventReset::kManual};
+  Event gate{EventReset::kManual};
+};
+
+TEST(LogSink, TheUiThreadNeitherPausesNorWaitsForAPausingWorker) {
+  test::ScopedProcessState state;
+  TempFolder dir;
+  GateClock clock;
+  ScopedClock use(clock);
+  InstallLogFileWriter(dir.File("log"));
+  int argc = 1;
+  char name[] = "log_test";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);  // its thread, this one, is the UI thread
+  LogSink sink;
+
+  std::thread worker([&] { sink.Print(u"worker"); });
+  ASSERT_TRUE(clock.sleeping.WaitRealFor(10000));  // the worker pauses, holding its turn
+  // Bounded: a UI print that waited for the worker would be let go here and
+  // be caught by the expectations below, not hang the test.
+  std::atomic<bool> ui_done{false};
+  std::thread watchdog([&] {
+    test::WaitUntil([&] { return ui_done.load(); }, std::chrono::seconds(5));
+    clock.gate.Set();
+  });
+  sink.Print(u"ui");
+  const bool worker_still_pausing = !clock.gate.IsSet();
+  ui_done = true;
+  watchdog.join();
+  worker.join();
+
+  EXPECT_TRUE(worker_still_pausing);
+  EXPECT_EQ(clock.sleeps.load(), 1);  // the worker's alone
+  EXPECT_EQ(sink.Text(), "09:00:00  worker\n09:00:00  ui\n");
+  EXPECT_EQ(test::ReadAll(dir.File("log/output_2018-1-5.txt")), "09:00:00  worker\r\n09:00:00  ui\r\n");
+}
+
+class LoggingListener : public LogSinkListener {
+ public:
+  explicit LoggingListener(LogSink& sink) : sink_(sink) {}
+  void LogTextChanged() override { sink_.Print(u"refreshed"); }
+
+ private:
+  LogSink& sink_;
+};
+
+TEST(LogSinkDeathTest, AListenerThatLogsStopsTheProgramInsteadOfDeadlocking) {
+  FakeClock clock;
+  ScopedClock use(clock);
+  LogSink sink;
+  LoggingListener listener(sink);
+  sink.SetListener(&listener);
+  sink.SetVisible(true);
+  EXPECT_DEATH(sink.Print(u"line"), "must not log");
 }
 
 }  // namespace
