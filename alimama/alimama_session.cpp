@@ -2,7 +2,6 @@
 
 #include "core/clock.h"
 #include "core/guarded_record.h"
-#include "core/log_sink.h"
 #include "core/no_destructor.h"
 #include "core/text_convert.h"
 #include "net/endpoints.h"
@@ -47,10 +46,10 @@ QString AlimamaHomeReferer() {
   return QStringLiteral("http://") + CurrentEndpoints().alimama_home_host + QStringLiteral("/index.htm");
 }
 
-int ClassifyReply(const HttpResponse& response) {
+AlimamaResult ClassifyReply(const HttpResponse& response, QStringList& log_lines) {
   const Endpoints e = CurrentEndpoints();
-  if (!response.final_location.isEmpty()) LogPrint(u"location:%s", AnsiToWide(response.final_location));
   const QString location = AnsiToWide(response.final_location);
+  if (!location.isEmpty()) log_lines.append(QStringLiteral("location:") + location);
   if (location.contains(e.alimama_security_host + QStringLiteral("/deny.html"))) return kAlimamaDenied;
   if (location.contains(e.alimama_media_host + QStringLiteral("/user/limit_status.htm"))) return kAlimamaNotVerified;
   if (response.body_text.contains(WideToAnsi(u"我们就算忙到挂水也要让你进去"))) return kAlimamaBusy;

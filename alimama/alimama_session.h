@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "net/http_client.h"
 
@@ -8,7 +9,7 @@ namespace prunko {
 
 // Every Alimama operation returns one of these; the send pipeline reacts to
 // each number.
-enum AlimamaResult {
+enum [[nodiscard]] AlimamaResult {
   kAlimamaOk = 0,
   kAlimamaNetworkError = 1,
   kAlimamaBadReply = 2,
@@ -50,8 +51,10 @@ void SetAlimamaMember(qint64 member_id, const QString& nick);
 QString AlimamaHomeReferer();
 
 // What an unusable reply says: the deny or limit-status redirect, the busy
-// page, a 4xx status, the login page, or nothing known.
-int ClassifyReply(const HttpResponse& response);
+// page, a 4xx status, the login page, or nothing known. The line the log
+// gets first, "location:" and the redirect target when there is one, goes
+// to `log_lines` for the operation to print (PrintLogLines).
+AlimamaResult ClassifyReply(const HttpResponse& response, QStringList& log_lines);
 
 // How long a busy site is given before the next attempt.
 inline constexpr qint64 kBusyRetryWaitMs = 15000;

@@ -29,12 +29,12 @@ bool SessionGet(const QString& url, HttpResponse& response) {
 
 void ExitEarlierApplication(const CommissionCampaign& c) {
   LogPrint(u"已退出该店铺之前申请过的定向计划“%s”", c.name);
-  ExitCampaign(c.application_id);
+  static_cast<void>(ExitCampaign(c.application_id));  // the line above is said either way
 }
 
 }  // namespace
 
-int GetShopCampaigns(qint64 seller_id, QList<CommissionCampaign>& campaigns) {
+AlimamaResult GetShopCampaigns(qint64 seller_id, QList<CommissionCampaign>& campaigns) {
   HttpResponse r;
   if (!SessionGet(PubUrl(FormatString(u"/shopdetail/campaigns.json?oriMemberId=%lld&_input_charset=utf-8", seller_id)),
                   r)) {
@@ -42,20 +42,26 @@ int GetShopCampaigns(qint64 seller_id, QList<CommissionCampaign>& campaigns) {
   }
   LogPrint(u"获取佣金计划列表完毕");
   PacingPause();
-  return ReadShopCampaignsReply(r, campaigns);
+  QStringList log_lines;
+  const AlimamaResult result = ReadShopCampaignsReply(r, campaigns, log_lines);
+  PrintLogLines(log_lines);
+  return result;
 }
 
-int GetJoinedCampaign(CommissionCampaign& joined, const QString& seller_nick) {
+AlimamaResult GetJoinedCampaign(CommissionCampaign& joined, const QString& seller_nick) {
   HttpResponse r;
   const QString url = PubUrl(FormatString(
       u"/campaign/joinedCampaigns.json?toPage=1&perPageSize=40&nickname=%s&_tb_token_=%s&_input_charset=utf-8",
       UrlEncode(seller_nick), CurrentAlimamaSession().tbToken));
   if (!SessionGet(url, r)) return kAlimamaNetworkError;
   PacingPause();
-  return ReadJoinedCampaignReply(r, joined);
+  QStringList log_lines;
+  const AlimamaResult result = ReadJoinedCampaignReply(r, joined, log_lines);
+  PrintLogLines(log_lines);
+  return result;
 }
 
-int ApplyCampaign(qint64 shop_keeper_id, qint64 campaign_id) {
+AlimamaResult ApplyCampaign(qint64 shop_keeper_id, qint64 campaign_id) {
   const QString token = CurrentAlimamaSession().tbToken;
   const QString body = FormatString(u"campId=%lld&keeperid=%lld&applyreason=%s&_tb_token_=%s", campaign_id,
                                     shop_keeper_id, kApplyReason, token);
@@ -67,7 +73,9 @@ int ApplyCampaign(qint64 shop_keeper_id, qint64 campaign_id) {
                            CurrentAlimamaSession().cookie, r)) {
       return kAlimamaNetworkError;
     }
-    const int result = ReadApplyReply(r);
+    QStringList log_lines;
+    const AlimamaResult result = ReadApplyReply(r, log_lines);
+    PrintLogLines(log_lines);
     if (result != kAlimamaBusy || attempt >= kApplyAttempts - 1) return result;
     LogPrint(u"阿里妈妈网络繁忙(%d)，15秒钟后再尝试申请", attempt);
     CurrentClock().Sleep(kBusyRetryWaitMs);
@@ -75,7 +83,7 @@ int ApplyCampaign(qint64 shop_keeper_id, qint64 campaign_id) {
   return kAlimamaBusy;
 }
 
-int ExitCampaign(qint64 application_id) {
+AlimamaResult ExitCampaign(qint64 application_id) {
   HttpResponse r;
   const QString body = FormatString(u"pubCampaignid=%lld&_tb_token_=%s", application_id, CurrentAlimamaSession().tbToken);
   if (!HttpClient().Post(PubUrl(QStringLiteral("/campaign/exitCampaign.json")), body, AlimamaHomeReferer(),
@@ -83,16 +91,20 @@ int ExitCampaign(qint64 application_id) {
     return kAlimamaNetworkError;
   }
   PacingPause();
-  return ReadExitReply(r);
+  QStringList log_lines;
+  const AlimamaResult result = ReadExitReply(r, log_lines);
+  PrintLogLines(log_lines);
+  return result;
 }
 
-int FindHighestCommission(qint64 item_id, GoodsItem& item, QList<CommissionCampaign>& campaigns, bool& from_cache) {
+AlimamaResult FindHighestCommission(qint64 item_id, GoodsItem& item, QList<CommissionCampaign>& campaigns,
+                                    bool& from_cache) {
   from_cache = false;
   if (QueryItemCache(item_id, item) == kItemCached && item.campaign.commission_rate > 0) {
     from_cache = true;
     return kAlimamaOk;
   }
-  int r = SearchItem(item_id, item, campaigns);
+  AlimamaResult r = SearchItem(item_id, item, campaigns);
   if (r != kAlimamaOk) return r;
   r = GetShopCampaigns(item.seller_id, campaigns);
   if (r != kAlimamaOk) {
@@ -108,11 +120,11 @@ int FindHighestCommission(qint64 item_id, GoodsItem& item, QList<CommissionCampa
   return kAlimamaOk;
 }
 
-int ApplyHighestCommission(qint64 item_id, CommissionCampaign& campaign) {
+AlimamaResult ApplyHighestCommission(qint64 item_id, CommissionCampaign& campaign) {
   GoodsItem item;
   QList<CommissionCampaign> campaigns;
   bool from_cache = false;
-  const int found = FindHighestCommission(item_id, item, campaigns, from_cache);
+  const AlimamaResult found = FindHighestCommission(item_id, item, campaigns, from_cache);
   if (found != kAlimamaOk) return found;
   campaign = item.campaign;
   LogPrint(from_cache ? u"成功获取佣金缓存：%s, %.1f %%" : u"成功获取佣金：%s, %.1f %%", campaign.name,
@@ -124,7 +136,7 @@ int ApplyHighestCommission(qint64 item_id, CommissionCampaign& campaign) {
         return kAlimamaOk;
       }
       LogPrint(u"准备申请定向高佣金计划");
-      const int applied = ApplyCampaign(campaign.shop_keeper_id, campaign.campaign_id);
+      const AlimamaResult applied = ApplyCampaign(campaign.shop_keeper_id, campaign.campaign_id);
       if (applied != kAlimamaOk) {
         LogPrint(u"申请定向佣金计划失败:%d", applied);
         return applied;
@@ -135,8 +147,8 @@ int ApplyHighestCommission(qint64 item_id, CommissionCampaign& campaign) {
     case CommissionCampaign::kGeneral:
       LogPrint(u"通用佣金无需申请");
       if (from_cache) {
-        CommissionCampaign joined;
-        GetJoinedCampaign(joined, item.nickname);
+        CommissionCampaign joined;  // stays without an application when the lookup fails
+        static_cast<void>(GetJoinedCampaign(joined, item.nickname));
         if (joined.application_id != 0) ExitEarlierApplication(joined);
       } else {
         for (const CommissionCampaign& c : campaigns) {

@@ -3,6 +3,7 @@
 #include "alimama/alimama_session.h"
 #include "alimama/replies.h"
 #include "core/format.h"
+#include "core/log_sink.h"
 #include "net/endpoints.h"
 
 namespace prunko {
@@ -23,30 +24,38 @@ QString ByActivity(qint64 item_id, const QString& activity_id) {
   return FormatString(u"activityId=%s&itemId=%lld", activity_id, item_id);
 }
 
-int FullLookup(const QString& query, GoodsItem& item) {
+AlimamaResult FullLookup(const QString& query, GoodsItem& item) {
   HttpResponse r;
   if (!RequestLanding(query, r)) return kAlimamaNetworkError;
   PacingPause();
-  return ReadLandingReply(r, item);
+  QStringList log_lines;
+  const AlimamaResult result = ReadLandingReply(r, item, log_lines);
+  PrintLogLines(log_lines);
+  return result;
 }
 
-int CouponCheck(const QString& query, CouponFields coupon) {
+AlimamaResult CouponCheck(const QString& query, CouponFields coupon) {
   HttpResponse r;
   if (!RequestLanding(query, r)) return kAlimamaNetworkError;
-  return ReadCouponCheckReply(r, coupon);
+  QStringList log_lines;
+  const AlimamaResult result = ReadCouponCheckReply(r, coupon, log_lines);
+  PrintLogLines(log_lines);
+  return result;
 }
 
 }  // namespace
 
-int LookupCouponByMe(GoodsItem& item, const QString& me_code) { return FullLookup(ByMe(me_code), item); }
+AlimamaResult LookupCouponByMe(GoodsItem& item, const QString& me_code) { return FullLookup(ByMe(me_code), item); }
 
-int LookupCouponByActivity(qint64 item_id, GoodsItem& item, const QString& activity_id) {
+AlimamaResult LookupCouponByActivity(qint64 item_id, GoodsItem& item, const QString& activity_id) {
   return FullLookup(ByActivity(item_id, activity_id), item);
 }
 
-int CheckCouponByMe(const QString& me_code, CouponFields coupon) { return CouponCheck(ByMe(me_code), coupon); }
+AlimamaResult CheckCouponByMe(const QString& me_code, CouponFields coupon) {
+  return CouponCheck(ByMe(me_code), coupon);
+}
 
-int CheckCouponByActivity(qint64 item_id, const QString& activity_id, CouponFields coupon) {
+AlimamaResult CheckCouponByActivity(qint64 item_id, const QString& activity_id, CouponFields coupon) {
   return CouponCheck(ByActivity(item_id, activity_id), coupon);
 }
 

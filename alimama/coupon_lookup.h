@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "alimama/alimama_session.h"
 #include "goods/goods_item.h"
 
 namespace prunko {
@@ -9,8 +10,8 @@ namespace prunko {
 // The coupon landing service, read with the Alimama session.
 
 // The full lookups: item data and coupon into `item`; paced.
-int LookupCouponByMe(GoodsItem& item, const QString& me_code);
-int LookupCouponByActivity(qint64 item_id, GoodsItem& item, const QString& activity_id);
+AlimamaResult LookupCouponByMe(GoodsItem& item, const QString& me_code);
+AlimamaResult LookupCouponByActivity(qint64 item_id, GoodsItem& item, const QString& activity_id);
 
 // The coupon only, into the five coupon fields given; not paced.
 struct CouponFields {
@@ -20,8 +21,8 @@ struct CouponFields {
   float& start_fee;
   QString& expire;
 };
-int CheckCouponByMe(const QString& me_code, CouponFields coupon);
-int CheckCouponByActivity(qint64 item_id, const QString& activity_id, CouponFields coupon);
+AlimamaResult CheckCouponByMe(const QString& me_code, CouponFields coupon);
+AlimamaResult CheckCouponByActivity(qint64 item_id, const QString& activity_id, CouponFields coupon);
 
 // The coupon fields of a goods item.
 inline CouponFields CouponFieldsOf(GoodsItem& item) {

@@ -15,7 +15,7 @@ constexpr int kAttempts = 3;
 
 }  // namespace
 
-int SearchItem(qint64 item_id, GoodsItem& item, QList<CommissionCampaign>& campaigns) {
+AlimamaResult SearchItem(qint64 item_id, GoodsItem& item, QList<CommissionCampaign>& campaigns) {
   const Endpoints e = CurrentEndpoints();
   if (item.coupon_url.isEmpty() && item.seller_id != 0 && !item.activity_id.isEmpty()) {
     item.coupon_url = FormatString(u"https://%s/shop/coupon.htm?sellerId=%lld&activityId=%s", e.mobile_shop_host,
@@ -30,7 +30,9 @@ int SearchItem(qint64 item_id, GoodsItem& item, QList<CommissionCampaign>& campa
       return kAlimamaNetworkError;
     }
     PacingPause();
-    const int result = ReadSearchReply(r, item, campaigns);
+    QStringList log_lines;
+    const AlimamaResult result = ReadSearchReply(r, item, campaigns, log_lines);
+    PrintLogLines(log_lines);
     if (result != kAlimamaBusy || attempt >= kAttempts - 1) return result;
     LogPrint(u"阿里妈妈网络繁忙(%d)，15秒钟后再尝试访问", attempt);
     CurrentClock().Sleep(kBusyRetryWaitMs);

@@ -8,6 +8,7 @@
 #include "core/digest.h"
 #include "core/format.h"
 #include "core/json_reply.h"
+#include "core/log_sink.h"
 #include "core/no_destructor.h"
 #include "core/string_util.h"
 #include "core/text_convert.h"
@@ -24,11 +25,14 @@ constexpr char16_t kGatewayAppKey[] = u"30691825";
 long TickParameter() { return static_cast<long>(CurrentClock().TickCount()); }
 
 // The getAuctionCode / urltrans reply: the Tao password and the short link.
-int ReadAffiliateLink(const QString& url, QString& tao_password, QString& short_link) {
+AlimamaResult ReadAffiliateLink(const QString& url, QString& tao_password, QString& short_link) {
   HttpResponse r;
   const QString pub = QStringLiteral("http://") + CurrentEndpoints().alimama_pub_host;
   if (!HttpClient().Get(url, pub, CurrentAlimamaSession().cookie, r)) return kAlimamaNetworkError;
-  return ReadAffiliateLinkReply(r, tao_password, short_link);
+  QStringList log_lines;
+  const AlimamaResult result = ReadAffiliateLinkReply(r, tao_password, short_link, log_lines);
+  PrintLogLines(log_lines);
+  return result;
 }
 
 }  // namespace
@@ -42,7 +46,7 @@ bool ParsePid(const QString& pid, QString& site_id, QString& adzone_id) {
   return true;
 }
 
-int GetAuctionCode(qint64 item_id, const QString& pid, QString& tao_password, QString& short_link) {
+AlimamaResult GetAuctionCode(qint64 item_id, const QString& pid, QString& tao_password, QString& short_link) {
   QString site, adzone;
   if (!ParsePid(pid, site, adzone)) return kAlimamaUnrecognised;
   const QString url = FormatString(
@@ -51,7 +55,8 @@ int GetAuctionCode(qint64 item_id, const QString& pid, QString& tao_password, QS
   return ReadAffiliateLink(url, tao_password, short_link);
 }
 
-int UrlTransForOfficial(const QString& pid, const QString& address, QString& tao_password, QString& short_link) {
+AlimamaResult UrlTransForOfficial(const QString& pid, const QString& address, QString& tao_password,
+                                  QString& short_link) {
   QString site, adzone;
   if (!ParsePid(pid, site, adzone)) return kAlimamaUnrecognised;
   const QString url = FormatString(
@@ -62,8 +67,8 @@ int UrlTransForOfficial(const QString& pid, const QString& address, QString& tao
   return ReadAffiliateLink(url, tao_password, short_link);
 }
 
-int MtopCall(HttpResponse& response, bool with_taobao_cookie, const QString& api, const QString& given_version,
-             const QString& data) {
+AlimamaResult MtopCall(HttpResponse& response, bool with_taobao_cookie, const QString& api,
+                       const QString& given_version, const QString& data) {
   const QString version = given_version.isEmpty() ? QStringLiteral("1.0") : given_version;
   const QString base = FormatString(u"http://%s/h5/%s/%s/?v=%s&api=%s&appKey=%s", CurrentEndpoints().h5_gateway, api,
                                     version, version, api, kGatewayAppKey);
@@ -85,7 +90,8 @@ int MtopCall(HttpResponse& response, bool with_taobao_cookie, const QString& api
   return HttpClient().Get(url, QString(), pairs + taobao_cookie, response) ? kAlimamaOk : kAlimamaNetworkError;
 }
 
-int CreateTaoPassword(const QString& address, const QString& text, const QString& picture, QString& tao_password) {
+AlimamaResult CreateTaoPassword(const QString& address, const QString& text, const QString& picture,
+                                QString& tao_password) {
   const QString pwd_text = text.isEmpty() ? QStringLiteral("一张内部有优惠券") : text;
   const QString pic = picture.isEmpty() ? QStringLiteral("https://") + CurrentEndpoints().image_cdn +
                                               QStringLiteral("/tps/i3/T1OjaVFl4dXXa.JOZB-114-114.png")
@@ -94,27 +100,31 @@ int CreateTaoPassword(const QString& address, const QString& text, const QString
                        QStringLiteral("\",\"password\":\"tao\",\"pwdText\":\"") + JsonEscaped(pwd_text) +
                        QStringLiteral("\",\"pwdPicUrl\":\"") + JsonEscaped(pic) + QStringLiteral("\"}");
   HttpResponse r;
-  MtopCall(r, true, QStringLiteral("mtop.alimama.moon.taotoken.getToken"), QStringLiteral("1.0"), data);
+  // Whatever the call gave, the reply is read: a failed call leaves no body.
+  static_cast<void>(
+      MtopCall(r, true, QStringLiteral("mtop.alimama.moon.taotoken.getToken"), QStringLiteral("1.0"), data));
   return ReadTaoTokenReply(r, tao_password);
 }
 
-int ResolveTaoPassword(const QString& tao_password, QString& address) {
+AlimamaResult ResolveTaoPassword(const QString& tao_password, QString& address) {
   const QString data = QStringLiteral("{\"passwordText\":\"") + JsonEscaped(tao_password) +
                        QStringLiteral("\",\"passwordType\":\"tao\"}");
   HttpResponse r;
-  MtopCall(r, false, QStringLiteral("mtop.taobao.wireless.share.password.get"), QStringLiteral("1.0"), data);
+  static_cast<void>(
+      MtopCall(r, false, QStringLiteral("mtop.taobao.wireless.share.password.get"), QStringLiteral("1.0"), data));
   return ReadPasswordUrlReply(r, address);
 }
 
-int GetItemInfoH5(qint64 item_id, GoodsItem& item, QList<CommissionCampaign>& campaigns) {
+AlimamaResult GetItemInfoH5(qint64 item_id, GoodsItem& item, QList<CommissionCampaign>& campaigns) {
   const QString data =
       FormatString(u"{\"url\":\"http://%s/item.htm?id=%lld\"}", CurrentEndpoints().taobao_item_host, item_id);
   HttpResponse r;
-  MtopCall(r, false, QStringLiteral("mtop.alimama.moon.provider.edetail.iteminfo.get"), QStringLiteral("1.0"), data);
+  static_cast<void>(MtopCall(r, false, QStringLiteral("mtop.alimama.moon.provider.edetail.iteminfo.get"),
+                             QStringLiteral("1.0"), data));
   return ReadItemInfoReply(r, item, campaigns);
 }
 
-int ShortenUrl(const QString& long_url, QString& short_url) {
+AlimamaResult ShortenUrl(const QString& long_url, QString& short_url) {
   const QString url = QStringLiteral("https://") + CurrentEndpoints().weibo_short_url_api +
                       QStringLiteral("/short_url/shorten.json?source=402618375&url_long=") + UrlEncode(long_url);
   HttpResponse r;

@@ -10,7 +10,7 @@
 
 namespace prunko {
 
-int GetLogInfo(qint64& member_id, QString& nick) {
+AlimamaResult GetLogInfo(qint64& member_id, QString& nick) {
   const AlimamaSession session = CurrentAlimamaSession();
   HttpResponse r;
   const QString url =
@@ -19,13 +19,16 @@ int GetLogInfo(qint64& member_id, QString& nick) {
   return ReadLogInfoReply(r, member_id, nick);
 }
 
-int GetUnionPubContextInfo(qint64& member_id, QString& nick) {
+AlimamaResult GetUnionPubContextInfo(qint64& member_id, QString& nick) {
   const AlimamaSession session = CurrentAlimamaSession();
   HttpResponse r;
   const QString url = QStringLiteral("http://") + CurrentEndpoints().alimama_pub_host +
                       QStringLiteral("/common/getUnionPubContextInfo.json");
   if (!HttpClient().Get(url, AlimamaHomeReferer(), session.cookie, r)) return kAlimamaNetworkError;
-  return ReadPubContextReply(r, member_id, nick);
+  QStringList log_lines;
+  const AlimamaResult result = ReadPubContextReply(r, member_id, nick, log_lines);
+  PrintLogLines(log_lines);
+  return result;
 }
 
 bool CaptureSession(QString& status_text) {
@@ -53,8 +56,8 @@ bool ConfirmLoginState(QString& status_text) {
   AlimamaSession s = CurrentAlimamaSession();
   qint64 member_id = s.memberId;
   QString nick = s.nick;
-  const int a = GetLogInfo(member_id, nick);
-  const int b = GetUnionPubContextInfo(member_id, nick);
+  const AlimamaResult a = GetLogInfo(member_id, nick);
+  const AlimamaResult b = GetUnionPubContextInfo(member_id, nick);
   SetAlimamaMember(member_id, nick);
   if (a == kAlimamaNotLoggedIn || b == kAlimamaNotLoggedIn) {
     SetAlimamaLoggedIn(false);

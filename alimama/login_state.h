@@ -2,11 +2,13 @@
 
 #include <QString>
 
+#include "alimama/alimama_session.h"
+
 namespace prunko {
 
 // The two login checks; each writes the member id and nick it found.
-int GetLogInfo(qint64& member_id, QString& nick);
-int GetUnionPubContextInfo(qint64& member_id, QString& nick);
+AlimamaResult GetLogInfo(qint64& member_id, QString& nick);
+AlimamaResult GetUnionPubContextInfo(qint64& member_id, QString& nick);
 
 // Copies the browser's cookies for the Taobao and Alimama root domains into
 // the session. False, with `status_text` set and the old cookie kept, when

@@ -78,7 +78,7 @@ bool OrderRecordsFromReport(QByteArrayView report, QList<OrderRecord>& records) 
   return true;
 }
 
-int DownloadOrderReport(QList<OrderRecord>& records, const QString& start_date, const QString& end_date) {
+AlimamaResult DownloadOrderReport(QList<OrderRecord>& records, const QString& start_date, const QString& end_date) {
   const QString pub_host = CurrentEndpoints().alimama_pub_host;
   const QString url = FormatString(
       u"http://%s/report/getTbkPaymentDetails.json?queryType=1&payStatus=&DownloadID=DOWNLOAD_REPORT_INCOME_NEW"

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "alimama/alimama_session.h"
+
 namespace prunko {
 
 // One order line of the Alimama order report.
@@ -31,7 +33,7 @@ int OrderStatusOf(const QString& cell_text);
 // Downloads the report for the date range (texts as the panel shows them)
 // into the temporary folder and appends its rows. NetworkError when the
 // download fails, BadReply when the file is no workbook, else Ok.
-int DownloadOrderReport(QList<OrderRecord>& records, const QString& start_date, const QString& end_date);
+AlimamaResult DownloadOrderReport(QList<OrderRecord>& records, const QString& start_date, const QString& end_date);
 
 // Reads the first sheet of an .xls (BIFF8) report, row 0 being the header.
 // False when the file cannot be read or is no workbook.

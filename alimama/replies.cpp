@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "alimama/alimama_session.h"
+#include "core/format.h"
 #include "core/json_reply.h"
-#include "core/log_sink.h"
 #include "core/no_destructor.h"
 #include "core/string_util.h"
 #include "core/text_convert.h"
@@ -80,7 +80,7 @@ void ReadFirstHit(const rapidjson::Value& p, GoodsItem& g, QList<CommissionCampa
 
 }  // namespace
 
-int ReadLogInfoReply(const HttpResponse& r, qint64& member_id, QString& nick) {
+AlimamaResult ReadLogInfoReply(const HttpResponse& r, qint64& member_id, QString& nick) {
   if (r.body_text.contains("\"success\":false")) return kAlimamaNotLoggedIn;
   if (!r.body_text.contains("\"memberID\":")) return kAlimamaBadReply;
   static const NoDestructor<QRegularExpression> pattern(
@@ -95,22 +95,22 @@ int ReadLogInfoReply(const HttpResponse& r, qint64& member_id, QString& nick) {
   return kAlimamaOk;
 }
 
-int ReadPubContextReply(const HttpResponse& r, qint64& member_id, QString& nick) {
+AlimamaResult ReadPubContextReply(const HttpResponse& r, qint64& member_id, QString& nick, QStringList& log_lines) {
   if (r.body_text.contains("\"noLogin\":true")) return kAlimamaNotLoggedIn;
   rapidjson::Document doc;
   const rapidjson::Value* data = DataObject(r, doc);
-  if (!data) return ClassifyReply(r);
+  if (!data) return ClassifyReply(r, log_lines);
   if (!data->HasMember("memberid") || !data->HasMember("mmNick")) return kAlimamaBadReply;
   member_id = json::Int64(*data, "memberid").value_or(0);
   nick = json::String(*data, "mmNick").value_or(QString());
   return kAlimamaOk;
 }
 
-int ReadLandingReply(const HttpResponse& r, GoodsItem& g) {
+AlimamaResult ReadLandingReply(const HttpResponse& r, GoodsItem& g, QStringList& log_lines) {
   rapidjson::Document doc;
   const rapidjson::Value* result =
       ParseAnsiJson(r.body_text, doc) && doc.IsObject() && doc.HasMember("result") ? &doc["result"] : nullptr;
-  if (!result || !result->IsObject() || !result->HasMember("item")) return ClassifyReply(r);
+  if (!result || !result->IsObject() || !result->HasMember("item")) return ClassifyReply(r, log_lines);
   const rapidjson::Value& item = (*result)["item"];
   if (!item.IsObject() || (!item.HasMember("picUrl") && !item.HasMember("title"))) return kAlimamaBadReply;
 
@@ -133,11 +133,11 @@ int ReadLandingReply(const HttpResponse& r, GoodsItem& g) {
   return kAlimamaOk;
 }
 
-int ReadCouponCheckReply(const HttpResponse& r, CouponFields c) {
+AlimamaResult ReadCouponCheckReply(const HttpResponse& r, CouponFields c, QStringList& log_lines) {
   rapidjson::Document doc;
   const rapidjson::Value* result = ParseAnsiJson(r.body_text, doc) ? json::Object(doc, "result") : nullptr;
   const std::optional<int> status = result ? json::Int(*result, "retStatus") : std::nullopt;
-  if (!status) return ClassifyReply(r);
+  if (!status) return ClassifyReply(r, log_lines);
   if (*status != 0) {
     c.surplus = 0;
     return kAlimamaOk;
@@ -148,11 +148,12 @@ int ReadCouponCheckReply(const HttpResponse& r, CouponFields c) {
   return kAlimamaOk;
 }
 
-int ReadSearchReply(const HttpResponse& r, GoodsItem& item, QList<CommissionCampaign>& campaigns) {
+AlimamaResult ReadSearchReply(const HttpResponse& r, GoodsItem& item, QList<CommissionCampaign>& campaigns,
+                              QStringList& log_lines) {
   rapidjson::Document doc;
   const rapidjson::Value* data = DataObject(r, doc);
   const rapidjson::Value* head = data ? json::Object(*data, "head") : nullptr;
-  if (!head || !data->HasMember("pageList")) return ClassifyReply(r);
+  if (!head || !data->HasMember("pageList")) return ClassifyReply(r, log_lines);
   const QString status = json::String(*head, "status").value_or(QString());
   if (status == u"NORESULT") return kAlimamaNoResult;
   const rapidjson::Value* pages = json::Array(*data, "pageList");
@@ -160,10 +161,11 @@ int ReadSearchReply(const HttpResponse& r, GoodsItem& item, QList<CommissionCamp
   return kAlimamaOk;
 }
 
-int ReadShopCampaignsReply(const HttpResponse& r, QList<CommissionCampaign>& campaigns) {
+AlimamaResult ReadShopCampaignsReply(const HttpResponse& r, QList<CommissionCampaign>& campaigns,
+                                     QStringList& log_lines) {
   rapidjson::Document doc;
   const rapidjson::Value* data = DataObject(r, doc);
-  if (!data) return ClassifyReply(r);
+  if (!data) return ClassifyReply(r, log_lines);
   qint64 apply_id = 0;
   qint64 applied_campaign = 0;
   if (const rapidjson::Value* applied = json::Array(*data, "exsitApplyList"); applied && !applied->Empty()) {
@@ -175,7 +177,7 @@ int ReadShopCampaignsReply(const HttpResponse& r, QList<CommissionCampaign>& cam
   }
   const rapidjson::Value* list = json::Array(*data, "campaignList");
   if (!list) return kAlimamaOk;
-  LogPrint(u"查询到商家的所有定向计划数：%d 个", static_cast<int>(list->Size()));
+  log_lines.append(FormatString(u"查询到商家的所有定向计划数：%d 个", static_cast<int>(list->Size())));
   const bool any_directed = std::any_of(campaigns.begin(), campaigns.end(),
                                         [](const CommissionCampaign& c) { return c.type == CommissionCampaign::kDirected; });
   for (const rapidjson::Value& element : list->GetArray()) {
@@ -196,10 +198,10 @@ int ReadShopCampaignsReply(const HttpResponse& r, QList<CommissionCampaign>& cam
   return kAlimamaOk;
 }
 
-int ReadJoinedCampaignReply(const HttpResponse& r, CommissionCampaign& joined) {
+AlimamaResult ReadJoinedCampaignReply(const HttpResponse& r, CommissionCampaign& joined, QStringList& log_lines) {
   rapidjson::Document doc;
   const rapidjson::Value* data = DataObject(r, doc);
-  if (!data) return ClassifyReply(r);
+  if (!data) return ClassifyReply(r, log_lines);
   const rapidjson::Value* pages = json::Array(*data, "pagelist");
   if (OkMember(doc) == true && pages && !pages->Empty() && (*pages)[0].IsObject() &&
       json::Int((*pages)[0], "status") == 2) {
@@ -213,11 +215,11 @@ int ReadJoinedCampaignReply(const HttpResponse& r, CommissionCampaign& joined) {
   return kAlimamaOk;
 }
 
-int ReadApplyReply(const HttpResponse& r) {
+AlimamaResult ReadApplyReply(const HttpResponse& r, QStringList& log_lines) {
   rapidjson::Document doc;
   const std::optional<bool> ok = ParseAnsiJson(r.body_text, doc) ? OkMember(doc) : std::nullopt;
-  if (!ok) return ClassifyReply(r);
-  LogPrint(u"申请佣金计划返回结果：%s", AnsiToWide(r.body_text));
+  if (!ok) return ClassifyReply(r, log_lines);
+  log_lines.append(QStringLiteral("申请佣金计划返回结果：") + AnsiToWide(r.body_text));
   if (*ok) return kAlimamaOk;
   const rapidjson::Value* info = json::Object(doc, "info");
   const QString message = info ? json::String(*info, "message").value_or(QString()) : QString();
@@ -226,17 +228,18 @@ int ReadApplyReply(const HttpResponse& r) {
   return kAlimamaRejected;
 }
 
-int ReadExitReply(const HttpResponse& r) {
+AlimamaResult ReadExitReply(const HttpResponse& r, QStringList& log_lines) {
   rapidjson::Document doc;
   const std::optional<bool> ok = ParseAnsiJson(r.body_text, doc) ? OkMember(doc) : std::nullopt;
-  if (!ok) return ClassifyReply(r);
+  if (!ok) return ClassifyReply(r, log_lines);
   return *ok ? kAlimamaOk : kAlimamaRejected;
 }
 
-int ReadAffiliateLinkReply(const HttpResponse& r, QString& tao_password, QString& short_link) {
+AlimamaResult ReadAffiliateLinkReply(const HttpResponse& r, QString& tao_password, QString& short_link,
+                                     QStringList& log_lines) {
   rapidjson::Document doc;
   const rapidjson::Value* data = DataObject(r, doc);
-  if (!data) return ClassifyReply(r);
+  if (!data) return ClassifyReply(r, log_lines);
   const std::optional<QString> token = json::String(*data, "taoToken");
   if (!token) return kAlimamaBadReply;
   tao_password = *token;
@@ -244,7 +247,7 @@ int ReadAffiliateLinkReply(const HttpResponse& r, QString& tao_password, QString
   return kAlimamaOk;
 }
 
-int ReadTaoTokenReply(const HttpResponse& r, QString& tao_password) {
+AlimamaResult ReadTaoTokenReply(const HttpResponse& r, QString& tao_password) {
   rapidjson::Document doc;
   const rapidjson::Value* data = DataObject(r, doc);
   if (!data) return kAlimamaBadReply;
@@ -252,7 +255,7 @@ int ReadTaoTokenReply(const HttpResponse& r, QString& tao_password) {
   return kAlimamaOk;
 }
 
-int ReadPasswordUrlReply(const HttpResponse& r, QString& address) {
+AlimamaResult ReadPasswordUrlReply(const HttpResponse& r, QString& address) {
   rapidjson::Document doc;
   const rapidjson::Value* data = DataObject(r, doc);
   if (!data) return kAlimamaBadReply;
@@ -260,7 +263,7 @@ int ReadPasswordUrlReply(const HttpResponse& r, QString& address) {
   return kAlimamaOk;
 }
 
-int ReadItemInfoReply(const HttpResponse& r, GoodsItem& item, QList<CommissionCampaign>& campaigns) {
+AlimamaResult ReadItemInfoReply(const HttpResponse& r, GoodsItem& item, QList<CommissionCampaign>& campaigns) {
   rapidjson::Document doc;
   const rapidjson::Value* d = DataObject(r, doc);
   if (!d) return kAlimamaBadReply;
@@ -288,7 +291,7 @@ int ReadItemInfoReply(const HttpResponse& r, GoodsItem& item, QList<CommissionCa
   return kAlimamaOk;
 }
 
-int ReadShortUrlReply(const HttpResponse& r, QString& short_url) {
+AlimamaResult ReadShortUrlReply(const HttpResponse& r, QString& short_url) {
   rapidjson::Document doc;
   const rapidjson::Value* urls = ParseAnsiJson(r.body_text, doc) ? json::Array(doc, "urls") : nullptr;
   if (!urls || urls->Empty()) return kAlimamaBadReply;

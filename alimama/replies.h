@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "alimama/coupon_lookup.h"
 #include "goods/goods_item.h"
@@ -12,26 +13,30 @@ namespace prunko {
 // What each Alimama operation makes of the reply it got: the reading half
 // of the operations, apart from their requests, so that every reader can be
 // fed anything a server might send (tests/fuzz). Each returns an
-// AlimamaResult and writes only what the reply holds.
+// AlimamaResult and writes only its outputs: what the reply holds, and the
+// lines the log gets, in `log_lines`, for the operation to print.
 
-int ReadLogInfoReply(const HttpResponse& r, qint64& member_id, QString& nick);
-int ReadPubContextReply(const HttpResponse& r, qint64& member_id, QString& nick);
+AlimamaResult ReadLogInfoReply(const HttpResponse& r, qint64& member_id, QString& nick);
+AlimamaResult ReadPubContextReply(const HttpResponse& r, qint64& member_id, QString& nick, QStringList& log_lines);
 
-int ReadLandingReply(const HttpResponse& r, GoodsItem& item);
-int ReadCouponCheckReply(const HttpResponse& r, CouponFields coupon);
+AlimamaResult ReadLandingReply(const HttpResponse& r, GoodsItem& item, QStringList& log_lines);
+AlimamaResult ReadCouponCheckReply(const HttpResponse& r, CouponFields coupon, QStringList& log_lines);
 // Busy when the search should be tried again.
-int ReadSearchReply(const HttpResponse& r, GoodsItem& item, QList<CommissionCampaign>& campaigns);
+AlimamaResult ReadSearchReply(const HttpResponse& r, GoodsItem& item, QList<CommissionCampaign>& campaigns,
+                              QStringList& log_lines);
 
-int ReadShopCampaignsReply(const HttpResponse& r, QList<CommissionCampaign>& campaigns);
-int ReadJoinedCampaignReply(const HttpResponse& r, CommissionCampaign& joined);
+AlimamaResult ReadShopCampaignsReply(const HttpResponse& r, QList<CommissionCampaign>& campaigns,
+                                     QStringList& log_lines);
+AlimamaResult ReadJoinedCampaignReply(const HttpResponse& r, CommissionCampaign& joined, QStringList& log_lines);
 // Busy when the application should be tried again.
-int ReadApplyReply(const HttpResponse& r);
-int ReadExitReply(const HttpResponse& r);
+AlimamaResult ReadApplyReply(const HttpResponse& r, QStringList& log_lines);
+AlimamaResult ReadExitReply(const HttpResponse& r, QStringList& log_lines);
 
-int ReadAffiliateLinkReply(const HttpResponse& r, QString& tao_password, QString& short_link);
-int ReadTaoTokenReply(const HttpResponse& r, QString& tao_password);
-int ReadPasswordUrlReply(const HttpResponse& r, QString& address);
-int ReadItemInfoReply(const HttpResponse& r, GoodsItem& item, QList<CommissionCampaign>& campaigns);
-int ReadShortUrlReply(const HttpResponse& r, QString& short_url);
+AlimamaResult ReadAffiliateLinkReply(const HttpResponse& r, QString& tao_password, QString& short_link,
+                                     QStringList& log_lines);
+AlimamaResult ReadTaoTokenReply(const HttpResponse& r, QString& tao_password);
+AlimamaResult ReadPasswordUrlReply(const HttpResponse& r, QString& address);
+AlimamaResult ReadItemInfoReply(const HttpResponse& r, GoodsItem& item, QList<CommissionCampaign>& campaigns);
+AlimamaResult ReadShortUrlReply(const HttpResponse& r, QString& short_url);
 
 }  // namespace prunko

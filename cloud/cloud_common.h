@@ -9,13 +9,14 @@ namespace prunko {
 
 // Every cloud request that carries "appkey" sends this.
 inline constexpr char16_t kCloudAppKey[] = u"kwestal";
-// Opens the signature sources (a few are marked otherwise).
+// Opens the signature sources (a few are marked otherwise), which are
+// formatted as u"%s:%lld" with it first.
 inline constexpr char16_t kCloudSaltWord[] = u"zept";
 
 // The outcome of the cloud requests that report more than a value.
-struct CloudResult {
+struct [[nodiscard]] CloudResult {
   enum Code { kOk = 0, kRefused = 1, kUnreachable = 2, kBadReply = 3 };
-  int code = kOk;
+  Code code = kOk;
   QString message;
 };
 

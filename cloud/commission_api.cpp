@@ -42,7 +42,7 @@ QString ValueOfSuccess(const char16_t* path, const QString& body, const char* ke
 }  // namespace
 
 CloudResult GetItemInfo(qint64 item_id, GoodsItem& item) {
-  const QString sign = CloudSign(FormatString(u"zept:%lld", item_id));
+  const QString sign = CloudSign(FormatString(u"%s:%lld", kCloudSaltWord, item_id));
   const QString body = FormatString(u"appkey=%s&token=%s&sign=%s&item_id=%lld", kCloudAppKey,
                                     CurrentAccount().auth_token, sign, item_id);
   HttpResponse response;
@@ -64,7 +64,7 @@ CloudResult GetItemInfo(qint64 item_id, GoodsItem& item) {
 
 CloudResult GetPrivilege(qint64 item_id, const QString& pid, QString& coupon_click_url, float& max_commission_rate) {
   const QString session_key = CurrentTaobaoAuth().session_key;
-  const QString sign = CloudSign(FormatString(u"zept:%lld&%s&%s", item_id, session_key, pid));
+  const QString sign = CloudSign(FormatString(u"%s:%lld&%s&%s", kCloudSaltWord, item_id, session_key, pid));
   const QString body = FormatString(u"appkey=%s&token=%s&sign=%s&itemid=%lld&session_key=%s&pid=%s", kCloudAppKey,
                                     CurrentAccount().auth_token, sign, item_id, session_key, pid);
   HttpResponse response;
@@ -87,14 +87,14 @@ CloudResult GetPrivilege(qint64 item_id, const QString& pid, QString& coupon_cli
 }
 
 QString GetComboShortUrl(const QString& long_url) {
-  const QString sign = CloudSign(FormatString(u"zept:%s", long_url));
+  const QString sign = CloudSign(FormatString(u"%s:%s", kCloudSaltWord, long_url));
   const QString body = FormatString(u"appkey=%s&token=%s&sign=%s&url=%s", kCloudAppKey, CurrentAccount().auth_token,
                                     sign, UrlEncode(long_url));
   return ValueOfSuccess(u"/get-tb-combo-short-url", body, "short_url");
 }
 
 QString GetTkl(const QString& url, const QString& text, const QString& pic_url) {
-  const QString sign = CloudSign(FormatString(u"zept:%s", url));
+  const QString sign = CloudSign(FormatString(u"%s:%s", kCloudSaltWord, url));
   const QString body = FormatString(u"appkey=%s&token=%s&sign=%s&url=%s&text=%s&pic_url=%s", kCloudAppKey,
                                     CurrentAccount().auth_token, sign, UrlEncode(url), UrlEncode(text),
                                     UrlEncode(pic_url));

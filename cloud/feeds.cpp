@@ -30,12 +30,13 @@ long long LeadingInteger(const QString& text) { return std::strtoll(text.toUtf8(
 }  // namespace
 
 bool FetchFeed(const FeedSource& feed, int tmall_only, int min_sales, int min_price, HttpResponse& response) {
-  QString body = FormatString(u"appkey=kwestal&v=%s&token=%s", kProgramVersion, CurrentAccount().auth_token);
+  QString body =
+      FormatString(u"appkey=%s&v=%s&token=%s", kCloudAppKey, kProgramVersion, CurrentAccount().auth_token);
   body += FormatString(u"&tmall=%d&sales=%ld&min_price=%ld", tmall_only, min_sales, min_price);
   return CloudPost(FormatString(feed.request_path, CurrentEndpoints().cloud_api_base), body, response);
 }
 
-int FetchGroups(QList<CollectionGroup>& groups) {
+GroupsListResult FetchGroups(QList<CollectionGroup>& groups) {
   groups.clear();
   HttpResponse response;
   if (!HttpClient().Get(CurrentEndpoints().cloud_api_base + QStringLiteral("/groups/list/e"), {}, {}, response)) {
@@ -55,7 +56,7 @@ int FetchGroups(QList<CollectionGroup>& groups) {
   return kGroupsListed;
 }
 
-int FetchGroupMessages(CollectionGroup& group, QStringList& messages, QString& error_text) {
+GroupMessagesCode FetchGroupMessages(CollectionGroup& group, QStringList& messages, QString& error_text) {
   messages.clear();
   const QString body = FormatString(u"uin={\"data\":[{\"groupuin\":\"%lld\",\"maxid\":\"%d\"}]}", group.uin, group.maxid);
   HttpResponse response;
@@ -67,7 +68,7 @@ int FetchGroupMessages(CollectionGroup& group, QStringList& messages, QString& e
   const rapidjson::Value* pages = ParseEscapedReply(response, reply) ? json::Array(reply, "pagelist") : nullptr;
   const std::optional<int> code = json::Int(reply, "code");
   if (!code || !pages || pages->Empty()) return kGroupMessagesBadReply;
-  if (*code != kGroupMessagesNew) return *code;
+  if (*code != kGroupMessagesNew) return static_cast<GroupMessagesCode>(*code);
   const rapidjson::Value& page = (*pages)[0];
   if (const auto maxid = json::String(page, "maxid")) group.maxid = static_cast<int>(LeadingInteger(*maxid));
   if (const rapidjson::Value* data = json::Array(page, "data")) {

@@ -27,12 +27,13 @@ struct CollectionGroup {
   bool operator==(const CollectionGroup&) const = default;
 };
 
-enum GroupsListResult { kGroupsListed = 0, kGroupsUnreachable = 1, kGroupsBadReply = 2 };
+enum [[nodiscard]] GroupsListResult { kGroupsListed = 0, kGroupsUnreachable = 1, kGroupsBadReply = 2 };
 // The groups, each starting ten messages before its newest.
-int FetchGroups(QList<CollectionGroup>& groups);
+GroupsListResult FetchGroups(QList<CollectionGroup>& groups);
 
-// The relay's codes, and the client's own for failures.
-enum GroupMessagesCode {
+// The relay's codes, and the client's own for failures. The relay may
+// answer with a code of its own, which comes back as it is.
+enum [[nodiscard]] GroupMessagesCode : int {
   kGroupMessagesUnreachable = -1,
   kGroupMessagesBadReply = -2,
   kGroupMessagesNew = 1001,
@@ -41,6 +42,6 @@ enum GroupMessagesCode {
 };
 // The messages after group.maxid, which moves on to the newest. On a
 // transport failure `error_text` says why.
-int FetchGroupMessages(CollectionGroup& group, QStringList& messages, QString& error_text);
+GroupMessagesCode FetchGroupMessages(CollectionGroup& group, QStringList& messages, QString& error_text);
 
 }  // namespace prunko

@@ -22,7 +22,7 @@ void ReadCampaign(const rapidjson::Value& c, CommissionCampaign& campaign) {
 
 }  // namespace
 
-int QueryItemCache(qint64 item_id, GoodsItem& item) {
+ItemCacheResult QueryItemCache(qint64 item_id, GoodsItem& item) {
   HttpResponse response;
   const QString url = CurrentEndpoints().item_cache_base + QStringLiteral("/get-item-info");
   if (!CloudPost(url, FormatString(u"appkey=%s&id=%lld", kCloudAppKey, item_id), response)) {

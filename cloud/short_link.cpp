@@ -9,8 +9,8 @@
 
 namespace prunko {
 
-int MakeShortLink(const QString& url, const QString& title, const QString& pic_url, float price, float coupon,
-                  QString& link) {
+ShortLinkResult MakeShortLink(const QString& url, const QString& title, const QString& pic_url, float price,
+                              float coupon, QString& link) {
   const QString body =
       FormatString(u"appkey=%s&token=%s&url=%s&title=%s&pic=%s&price=%.1f&coupon=%.1f", kCloudAppKey,
                    CurrentAccount().auth_token, UrlEncode(url), UrlEncode(title), UrlEncode(pic_url), price, coupon);

@@ -47,12 +47,12 @@ void SetTaobaoAuthState(int state) {
 
 CloudResult QuerySessionByUser() {
   const qint64 user_id = CurrentAccount().user_id;
-  const QString sign = CloudSign(FormatString(u"zept:%lld", user_id));
+  const QString sign = CloudSign(FormatString(u"%s:%lld", kCloudSaltWord, user_id));
   return QuerySession(FormatString(u"appkey=%s&user_id=%lld&sign=%s", kCloudAppKey, user_id, sign));
 }
 
 CloudResult QuerySessionByMobile(const QString& mobile) {
-  const QString sign = CloudSign(FormatString(u"zept:%s", mobile));
+  const QString sign = CloudSign(FormatString(u"%s:%s", kCloudSaltWord, mobile));
   return QuerySession(FormatString(u"appkey=%s&mobile=%s&sign=%s", kCloudAppKey, mobile, sign));
 }
 

@@ -24,6 +24,10 @@ class FormatArg {
     requires(std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>)
   FormatArg(T v) : kind_(Kind::kUnsigned), unsigned_(v) {}
   FormatArg(bool v) : kind_(Kind::kSigned), signed_(v ? 1 : 0) {}
+  // Result codes print as their numbers.
+  template <typename E>
+    requires std::is_enum_v<E>
+  FormatArg(E v) : kind_(Kind::kSigned), signed_(static_cast<long long>(v)) {}
   FormatArg(char v) : kind_(Kind::kSigned), signed_(static_cast<unsigned char>(v)) {}
   FormatArg(QChar v) : kind_(Kind::kUnsigned), unsigned_(v.unicode()) {}
   FormatArg(double v) : kind_(Kind::kDouble), double_(v) {}

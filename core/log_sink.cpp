@@ -74,6 +74,10 @@ void LogSink::SetText(const QString& text) {
   log_text_ = text;
 }
 
+void PrintLogLines(const QStringList& lines) {
+  for (const QString& line : lines) LogPrint(u"%s", line);
+}
+
 LogSink& AppLog() {
   static NoDestructor<LogSink> sink;
   return *sink;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <mutex>
@@ -55,7 +56,7 @@ class LogSink {
  private:
   void Append(QStringView format, std::span<const FormatArg> args);
 
-  std::mutex pace_mutex_;  // held by a worker's print with its pause
+  std::mutex pace_mutex_;     // held by a worker's print with its pause
   mutable std::mutex mutex_;  // the text, the file and the listener
   QString log_text_;
   bool visible_ = false;
@@ -69,5 +70,9 @@ template <typename... Args>
 void LogPrint(QStringView format, const Args&... args) {
   AppLog().Print(format, args...);
 }
+
+// Prints, one line each, what code that must not log itself gathered (the
+// readers of replies, which tests and fuzzers feed anything).
+void PrintLogLines(const QStringList& lines);
 
 }  // namespace prunko

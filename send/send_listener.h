@@ -8,7 +8,7 @@ namespace prunko {
 struct SendRecord {
   enum Kind { kWeChat = 1, kQq = 2 };
   int kind = kWeChat;
-  QString title;   // the goods title
+  QString title;  // the goods title
   bool success = false;
   QString remark;  // " 您关掉了群", " 失败", "转链失败"; empty on success
 

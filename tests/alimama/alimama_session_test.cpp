@@ -54,9 +54,14 @@ TEST_F(AlimamaSessionTest, ClassifyReplyTestsInItsOrder) {
     r.final_location = c.location;
     r.status_code = c.status;
     r.body_text = c.body;
-    EXPECT_EQ(ClassifyReply(r), c.result) << c.location << " " << c.status;
+    QStringList log_lines;
+    EXPECT_EQ(ClassifyReply(r, log_lines), c.result) << c.location << " " << c.status;
+    // The redirect target is the log's first word on it, for the operation to print.
+    const QStringList expected_lines =
+        *c.location ? QStringList{QStringLiteral("location:") + c.location} : QStringList{};
+    EXPECT_EQ(log_lines, expected_lines);
   }
-  EXPECT_TRUE(AppLog().Text().contains(u"location:http://sec.taobao.test/deny.html?x=1"));
+  EXPECT_TRUE(AppLog().Text().isEmpty());
 }
 
 TEST_F(AlimamaSessionTest, CaptureTakesTheBrowsersCookies) {

@@ -45,6 +45,7 @@ TEST_F(Campaigns, TheBestDirectedCampaignIsAppliedForAndCached) {
   EXPECT_EQ(stand_in_.Applications(),
             std::vector<std::string>{"31000018,3300000002,【Velmorind】申请贵店计划，望通过！"});
   EXPECT_TRUE(Logged("成功获取佣金：定向计划18, 23.5 %"));
+  EXPECT_TRUE(Logged("查询到商家的所有定向计划数：18 个"));
   EXPECT_TRUE(Logged("申请定向佣金计划成功！"));
 
   // Now in the cloud's cache: no search; the repeated application counts as done.

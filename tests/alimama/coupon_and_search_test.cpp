@@ -149,8 +149,10 @@ TEST_F(CouponAndSearch, SearchWaitsOutTwoBusyRepliesButNotThree) {
   EXPECT_EQ(SearchItem(Seeded(0).item_id, g, campaigns), kAlimamaBusy);
   stand_in_.SetMisbehaviour(AlimamaStandIn::Misbehaviour::kDeny);
   EXPECT_EQ(SearchItem(Seeded(0).item_id, g, campaigns), kAlimamaDenied);
+  EXPECT_TRUE(AppLog().Text().contains(u"  location:http://sec.taobao.test/deny.html\n"));
   stand_in_.SetMisbehaviour(AlimamaStandIn::Misbehaviour::kLimitStatus);
   EXPECT_EQ(SearchItem(Seeded(0).item_id, g, campaigns), kAlimamaNotVerified);
+  EXPECT_TRUE(AppLog().Text().contains(u"  location:http://media.alimama.test/user/limit_status.htm\n"));
 }
 
 }  // namespace

@@ -7,12 +7,10 @@
 #include <cstdint>
 
 #include "alimama/replies.h"
-#include "support/fake_clock.h"
+#include "core/log_sink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace prunko;
-  static FakeClock clock;  // the log's pauses take no time
-  static ScopedClock use(clock);
   if (size < 2) return 0;
   HttpResponse r;
   // The first two bytes pick the status and whether a redirect was seen.
@@ -27,19 +25,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GoodsItem item;
   QList<CommissionCampaign> campaigns{{CommissionCampaign::kDirected, 123, 0, {}, 1.5f, false, 0}};
   CommissionCampaign joined;
-  ReadLogInfoReply(r, member, text);
-  ReadPubContextReply(r, member, text);
-  ReadLandingReply(r, item);
-  ReadCouponCheckReply(r, CouponFieldsOf(item));
-  ReadSearchReply(r, item, campaigns);
-  ReadShopCampaignsReply(r, campaigns);
-  ReadJoinedCampaignReply(r, joined);
-  ReadApplyReply(r);
-  ReadExitReply(r);
-  ReadAffiliateLinkReply(r, text, more);
-  ReadTaoTokenReply(r, text);
-  ReadPasswordUrlReply(r, text);
-  ReadItemInfoReply(r, item, campaigns);
-  ReadShortUrlReply(r, text);
+  QStringList log_lines;
+  const AlimamaResult results[] = {
+      ReadLogInfoReply(r, member, text),
+      ReadPubContextReply(r, member, text, log_lines),
+      ReadLandingReply(r, item, log_lines),
+      ReadCouponCheckReply(r, CouponFieldsOf(item), log_lines),
+      ReadSearchReply(r, item, campaigns, log_lines),
+      ReadShopCampaignsReply(r, campaigns, log_lines),
+      ReadJoinedCampaignReply(r, joined, log_lines),
+      ReadApplyReply(r, log_lines),
+      ReadExitReply(r, log_lines),
+      ReadAffiliateLinkReply(r, text, more, log_lines),
+      ReadTaoTokenReply(r, text),
+      ReadPasswordUrlReply(r, text),
+      ReadItemInfoReply(r, item, campaigns),
+      ReadShortUrlReply(r, text),
+  };
+  for (const AlimamaResult result : results) {
+    if (result < kAlimamaOk || result > kAlimamaRejected) __builtin_trap();
+  }
+  // The readers write their outputs and nothing else: the log stays empty.
+  if (!AppLog().Text().isEmpty()) __builtin_trap();
   return 0;
 }

@@ -30,7 +30,7 @@ struct ProcessRecords {
   QString log_text;
   bool log_visible = false;
   LogSinkListener* log_listener = nullptr;
-  QString log_dir;  // of the log files; empty: none are written
+  QString log_dir;         // of the log files; empty: none are written
   Clock* clock = nullptr;  // nullptr: the real clock
 
   static ProcessRecords Current();
