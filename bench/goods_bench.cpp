@@ -1,6 +1,22 @@
-// The saved pool at its full size: 30000 goods written and read back.
+// The saved pool at its full size: 30000 goods written and read back, the
+// reading side by side with the JSON parsers underneath and beside ours.
 
 #include <benchmark/benchmark.h>
+
+#include <QJsonDocument>
+
+#include <rapidjson/document.h>
+
+#include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "goods/goods_json.h"
 
@@ -39,13 +55,109 @@ void BM_GoodsListToJson(benchmark::State& state) {
 }
 BENCHMARK(BM_GoodsListToJson)->Arg(30000)->Unit(benchmark::kMillisecond);
 
-void BM_GoodsListFromJson(benchmark::State& state) {
-  const QByteArray text = GoodsListToJson(Pool(static_cast<int>(state.range(0)))).toUtf8();
-  for (auto _ : state) benchmark::DoNotOptimize(GoodsListFromJson(text));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+constexpr int kPoolItems = 30000;
+
+// The saved pool file's text, made once for every reader below.
+const QByteArray& PoolText() {
+  static const QByteArray text = GoodsListToJson(Pool(kPoolItems)).toUtf8();
+  return text;
+}
+
+// Hands what was freed back to the system, so that every read starts from
+// a heap like a fresh program's (the pool is read once, at start-up) and no
+// read pays for sorting out what the one before freed.
+void FreshHeap() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+// Times `read` over the pool text. What it made is freed outside the
+// timing: freeing is not reading.
+template <typename Read>
+void TimeReads(benchmark::State& state, Read read) {
+  const QByteArray& text = PoolText();
+  for (auto _ : state) {
+    auto made = std::make_optional(read(text));
+    benchmark::DoNotOptimize(made);
+    state.PauseTiming();
+    made.reset();
+    FreshHeap();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kPoolItems);
   state.counters["MiB"] = static_cast<double>(text.size()) / (1 << 20);
 }
-BENCHMARK(BM_GoodsListFromJson)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// The same 30000-item list read three ways: ours (parse and make the
+// goods), RapidJSON's bare DOM parse underneath it (both of its calls for
+// text in memory), and Qt's own reader.
+void BM_PoolRead_Ours(benchmark::State& state) {
+  TimeReads(state, [](const QByteArray& text) { return GoodsListFromJson(text); });
+}
+BENCHMARK(BM_PoolRead_Ours)->Unit(benchmark::kMillisecond);
+
+void BM_PoolRead_RapidJsonDom(benchmark::State& state) {
+  TimeReads(state, [](const QByteArray& text) {
+    auto doc = std::make_unique<rapidjson::Document>();
+    doc->Parse(text.constData(), static_cast<size_t>(text.size()));
+    return doc;
+  });
+}
+BENCHMARK(BM_PoolRead_RapidJsonDom)->Unit(benchmark::kMillisecond);
+
+void BM_PoolRead_RapidJsonDomCString(benchmark::State& state) {
+  TimeReads(state, [](const QByteArray& text) {
+    auto doc = std::make_unique<rapidjson::Document>();
+    doc->Parse(text.constData());
+    return doc;
+  });
+}
+BENCHMARK(BM_PoolRead_RapidJsonDomCString)->Unit(benchmark::kMillisecond);
+
+void BM_PoolRead_QJsonDocument(benchmark::State& state) {
+  TimeReads(state, [](const QByteArray& text) { return QJsonDocument::fromJson(text); });
+}
+BENCHMARK(BM_PoolRead_QJsonDocument)->Unit(benchmark::kMillisecond);
+
+// Prints as usual, then how our reader compares with its peers.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // With --benchmark_repetitions the median counts, else the one run.
+    for (const Run& run : runs) {
+      const std::string name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Iteration && !medians_.count(name)) real_ms_[name] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        real_ms_[name] = run.GetAdjustedRealTime();
+        medians_.insert(name);
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatios() const {
+    const auto ours = real_ms_.find("BM_PoolRead_Ours");
+    if (ours == real_ms_.end()) return;
+    for (const char* peer : {"BM_PoolRead_RapidJsonDom", "BM_PoolRead_RapidJsonDomCString", "BM_PoolRead_QJsonDocument"}) {
+      const auto it = real_ms_.find(peer);
+      if (it != real_ms_.end()) std::printf("BM_PoolRead_Ours / %s = %.2f\n", peer, ours->second / it->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> real_ms_;
+  std::set<std::string> medians_;
+};
 
 }  // namespace
 }  // namespace prunko
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  prunko::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

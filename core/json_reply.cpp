@@ -4,12 +4,34 @@
 #include <rapidjson/writer.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/text_convert.h"
 
 namespace prunko {
 namespace {
+
+// The text without the bytes of a byte-order mark at its start, dropped one
+// by one as RapidJSON's reader of text in memory drops them; replies and
+// saved pools were read through it and read the same.
+QByteArrayView WithoutMarkBytes(QByteArrayView text) {
+  for (const char mark : {'\xEF', '\xBB', '\xBF'}) {
+    if (text.startsWith(mark)) text = text.sliced(1);
+  }
+  return text;
+}
+
+// Parses `utf8` in place, in a copy the document's own allocator holds: its
+// strings then stay where they are instead of being copied one by one.
+bool ParseInPlace(QByteArrayView utf8, rapidjson::Document& doc) {
+  const auto size = static_cast<size_t>(utf8.size());
+  auto* text = static_cast<char*>(doc.GetAllocator().Malloc(size + 1));
+  std::memcpy(text, utf8.data(), size);
+  text[size] = '\0';
+  doc.ParseInsitu(text);
+  return !doc.HasParseError();
+}
 
 const rapidjson::Value* Member(const rapidjson::Value& object, const char* key) {
   if (!object.IsObject()) return nullptr;
@@ -20,9 +42,16 @@ const rapidjson::Value* Member(const rapidjson::Value& object, const char* key) 
 }  // namespace
 
 bool ParseAnsiJson(const QByteArray& ansi, rapidjson::Document& doc) {
+  if (AnsiCodePageIsUtf8() && !ansi.isEmpty() && static_cast<unsigned char>(ansi[0]) < 0x80) {
+    // Text that opens as JSON does, parsed as it stands: the conversion
+    // would change nothing a reader sees. The parse stops at a NUL where the
+    // conversion would cut, an invalid sequence inside a string becomes
+    // U+FFFD when the reader decodes that string, as it would in the whole
+    // text, and outside strings such a byte is no JSON either way.
+    return ParseInPlace(ansi, doc);
+  }
   const QByteArray utf8 = AnsiToUtf8(ansi);
-  doc.Parse(utf8.constData(), static_cast<size_t>(utf8.size()));
-  return !doc.HasParseError();
+  return ParseInPlace(WithoutMarkBytes(utf8), doc);
 }
 
 QString JsonEscaped(const QString& text) {

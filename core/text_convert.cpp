@@ -79,6 +79,8 @@ ThreadConverters& Converters() {
   return converters;
 }
 
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
 QByteArray UpToNul(const QByteArray& bytes) {
   const qsizetype nul = bytes.indexOf('\0');
   return nul < 0 ? bytes : bytes.left(nul);
@@ -116,6 +118,8 @@ void ResetAnsiCodePage() {
   code_page_generation.fetch_add(1, std::memory_order_release);
 }
 
+bool AnsiCodePageIsUtf8() { return Converters().utf8; }
+
 QString AnsiToWide(const QByteArray& ansi) {
   const QByteArray bytes = UpToNul(ansi);
   ThreadConverters& c = Converters();
@@ -133,8 +137,12 @@ QByteArray WideToAnsi(QStringView wide) {
 
 QByteArray AnsiToUtf8(const QByteArray& ansi) {
   ThreadConverters& c = Converters();
-  if (c.utf8) return QString::fromUtf8(UpToNul(ansi)).toUtf8();
-  return AnsiToWide(ansi).toUtf8();
+  if (!c.utf8) return AnsiToWide(ansi).toUtf8();
+  // What the round trip through UTF-16 gives, without making it: valid UTF-8
+  // without a NUL comes back shared, less the byte-order mark the decoder
+  // drops. A saved pool runs to tens of megabytes.
+  if (!ansi.contains('\0') && ansi.isValidUtf8()) return ansi.startsWith(kUtf8Bom) ? ansi.mid(3) : ansi;
+  return QString::fromUtf8(UpToNul(ansi)).toUtf8();
 }
 
 QByteArray Utf8ToAnsi(const QByteArray& utf8) {

@@ -13,6 +13,8 @@ namespace prunko {
 bool SetAnsiCodePage(const QByteArray& name);
 // Back to the platform's own ANSI code page.
 void ResetAnsiCodePage();
+// Whether the ANSI code page is UTF-8, as it is everywhere but on Windows.
+bool AnsiCodePageIsUtf8();
 
 // Every conversion treats its input as NUL-terminated: text after an embedded
 // NUL is lost. Characters the code page cannot hold become "?".

@@ -3,37 +3,107 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
 
-#include "core/text_convert.h"
+#include "core/json_reply.h"
 
 namespace prunko {
 namespace {
 
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
-// The member's text when it is a JSON string, else "".
-const char* Text(const rapidjson::Value& object, const char* key) {
-  const auto it = object.FindMember(key);
-  if (it == object.MemberEnd() || !it->value.IsString()) return "";
-  return it->value.GetString();
+// The members of a goods object, in the order the pool file writes them.
+enum class Field {
+  kItemId,
+  kActivityId,
+  kTitle,
+  kDesc,
+  kItemUrl,
+  kPicUrl,
+  kPicUrl2,
+  kCouponUrl,
+  kIsTmall,
+  kShopName,
+  kPostFree,
+  kPriceOriginal,
+  kPriceDiscount,
+  kSales,
+  kTkRate,
+  kMeCode,
+  kCouponStartFee,
+  kCouponFee,
+  kCouponCount,
+  kCouponSurplus,
+  kCouponExpire,
+  kCount,
+};
+
+constexpr std::string_view kFieldNames[] = {
+    "item_id",   "activity_id", "title",          "desc",           "item_url",  "pic_url",          "pic_url_2",
+    "coupon_url", "is_tmall",   "shop_name",      "post_free",      "price_original", "price_discount", "sales",
+    "tk_rate",   "me_code",     "coupon_start_fee", "coupon_fee",   "coupon_count", "coupon_surplus", "coupon_expire",
+};
+static_assert(std::size(kFieldNames) == static_cast<size_t>(Field::kCount));
+
+// The field a member name stands for, looked up from the one after `after`:
+// members nearly always come in the file's order, so the first try hits.
+std::optional<Field> FieldNamed(std::string_view name, int after) {
+  constexpr int kFields = static_cast<int>(Field::kCount);
+  for (int i = 1; i <= kFields; ++i) {
+    const int at = (after + i) % kFields;
+    // Names this short compare faster inline than through memcmp.
+    const std::string_view field = kFieldNames[at];
+    if (field.size() == name.size() && std::equal(field.begin(), field.end(), name.begin())) {
+      return static_cast<Field>(at);
+    }
+  }
+  return std::nullopt;
 }
 
-QString Wide(const rapidjson::Value& object, const char* key) {
-  const auto it = object.FindMember(key);
-  if (it == object.MemberEnd() || !it->value.IsString()) return {};
-  return QString::fromUtf8(it->value.GetString(), static_cast<qsizetype>(it->value.GetStringLength()));
+// A number's text that std::from_chars reads as the C library does: an
+// optional minus and a digit first, no hexadecimal prefix. The rest (blanks,
+// a plus, "0x", no digits at all) goes to the C library itself.
+bool PlainNumber(std::string_view text) {
+  const size_t digit = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (digit >= text.size() || text[digit] < '0' || text[digit] > '9') return false;
+  return !(text[digit] == '0' && digit + 1 < text.size() && (text[digit + 1] | 0x20) == 'x');
 }
 
-// The C library's conversions: leading digits, 0 when there are none.
-qint64 Int64(const rapidjson::Value& object, const char* key) { return std::strtoll(Text(object, key), nullptr, 10); }
-int Int32(const rapidjson::Value& object, const char* key) {
-  return static_cast<int>(std::strtol(Text(object, key), nullptr, 10));
-}
-float Float(const rapidjson::Value& object, const char* key) {
-  return static_cast<float>(std::strtod(Text(object, key), nullptr));
-}
+// Every value is a JSON string; one of another type reads as "". Numbers
+// are read as the C library's strtoll, strtol and strtod read them (leading
+// digits, 0 when there are none, the limits on overflow), through the
+// faster std::from_chars where that gives the same.
+struct MemberText {
+  const char* text = "";
+  size_t length = 0;
+
+  QString Wide() const { return QString::fromUtf8(text, static_cast<qsizetype>(length)); }
+  qint64 Int64() const { return Number<long long>([this] { return std::strtoll(text, nullptr, 10); }); }
+  int Int32() const { return static_cast<int>(Number<long>([this] { return std::strtol(text, nullptr, 10); })); }
+  float Float() const { return static_cast<float>(Number<double>([this] { return std::strtod(text, nullptr); })); }
+
+ private:
+  // The text up to its first NUL, as the C library sees it.
+  std::string_view CText() const { return std::string_view(text, std::strlen(text)); }
+
+  template <typename T, typename CLibrary>
+  T Number(CLibrary c_library) const {
+    const std::string_view digits = CText();
+    T value{};
+    if (PlainNumber(digits)) {
+      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+      if (error == std::errc()) return value;
+    }
+    return c_library();
+  }
+};
 
 void Member(JsonWriter& w, const char* key, const QString& text) {
   const QByteArray utf8 = text.toUtf8();
@@ -81,46 +151,70 @@ QString Finished(const rapidjson::StringBuffer& buffer) {
 
 }  // namespace
 
+namespace {
+
+// Fills `g` from a goods object; false when `value` is no object or has no
+// "item_id". One pass over the members; of two with one name the first counts.
+bool ReadGoods(const rapidjson::Value& value, GoodsItem& g) {
+  if (!value.IsObject()) return false;
+  std::array<const rapidjson::Value*, static_cast<size_t>(Field::kCount)> found{};
+  int last = -1;
+  for (const auto& member : value.GetObject()) {
+    const std::optional<Field> field =
+        FieldNamed(std::string_view(member.name.GetString(), member.name.GetStringLength()), last);
+    if (!field) continue;
+    last = static_cast<int>(*field);
+    const rapidjson::Value*& slot = found[static_cast<size_t>(*field)];
+    if (!slot) slot = &member.value;
+  }
+  const auto text = [&found](Field f) {
+    const rapidjson::Value* v = found[static_cast<size_t>(f)];
+    return v && v->IsString() ? MemberText{v->GetString(), v->GetStringLength()} : MemberText{};
+  };
+  if (!found[static_cast<size_t>(Field::kItemId)]) return false;
+
+  g.item_id = text(Field::kItemId).Int64();
+  g.activity_id = text(Field::kActivityId).Wide();
+  g.title = text(Field::kTitle).Wide();
+  g.desc = text(Field::kDesc).Wide();
+  g.item_url = text(Field::kItemUrl).Wide();
+  g.pic_url = text(Field::kPicUrl).Wide();
+  g.pic_url_2 = text(Field::kPicUrl2).Wide();
+  g.coupon_url = text(Field::kCouponUrl).Wide();
+  g.shop_name = text(Field::kShopName).Wide();
+  g.me_code = text(Field::kMeCode).Wide();
+  g.coupon_expire = text(Field::kCouponExpire).Wide();
+  g.is_tmall = std::strcmp(text(Field::kIsTmall).text, "False") == 0 ? GoodsItem::kTaobao : GoodsItem::kTmall;
+  g.post_free = found[static_cast<size_t>(Field::kPostFree)] ? text(Field::kPostFree).Int32() : 1;
+  g.price_original = text(Field::kPriceOriginal).Float();
+  g.price_discount = text(Field::kPriceDiscount).Float();
+  g.campaign.commission_rate = text(Field::kTkRate).Float();
+  g.coupon_start_fee = text(Field::kCouponStartFee).Float();
+  g.coupon_fee = text(Field::kCouponFee).Float();
+  g.sales = text(Field::kSales).Int32();
+  g.coupon_count = text(Field::kCouponCount).Int32();
+  g.coupon_surplus = text(Field::kCouponSurplus).Int32();
+  return true;
+}
+
+}  // namespace
+
 std::optional<GoodsItem> GoodsFromJson(const rapidjson::Value& value) {
-  if (!value.IsObject() || !value.HasMember("item_id")) return std::nullopt;
   GoodsItem g;
-  g.item_id = Int64(value, "item_id");
-  g.activity_id = Wide(value, "activity_id");
-  g.title = Wide(value, "title");
-  g.desc = Wide(value, "desc");
-  g.item_url = Wide(value, "item_url");
-  g.pic_url = Wide(value, "pic_url");
-  g.pic_url_2 = Wide(value, "pic_url_2");
-  g.coupon_url = Wide(value, "coupon_url");
-  g.shop_name = Wide(value, "shop_name");
-  g.me_code = Wide(value, "me_code");
-  g.coupon_expire = Wide(value, "coupon_expire");
-  g.is_tmall = std::strcmp(Text(value, "is_tmall"), "False") == 0 ? GoodsItem::kTaobao : GoodsItem::kTmall;
-  g.post_free = value.HasMember("post_free") ? Int32(value, "post_free") : 1;
-  g.price_original = Float(value, "price_original");
-  g.price_discount = Float(value, "price_discount");
-  g.campaign.commission_rate = Float(value, "tk_rate");
-  g.coupon_start_fee = Float(value, "coupon_start_fee");
-  g.coupon_fee = Float(value, "coupon_fee");
-  g.sales = Int32(value, "sales");
-  g.coupon_count = Int32(value, "coupon_count");
-  g.coupon_surplus = Int32(value, "coupon_surplus");
+  if (!ReadGoods(value, g)) return std::nullopt;
   return g;
 }
 
 std::optional<QList<GoodsItem>> GoodsListFromJson(const QByteArray& ansi_json) {
-  // Parsed as UTF-8: a trail byte 0x5C of a double-byte code page would
-  // otherwise read as a backslash, and \u escapes would not fit the code page.
-  const QByteArray utf8 = AnsiToUtf8(ansi_json);
   rapidjson::Document doc;
-  doc.Parse(utf8.constData(), static_cast<size_t>(utf8.size()));
-  if (doc.HasParseError() || !doc.IsObject()) return std::nullopt;
+  if (!ParseAnsiJson(ansi_json, doc) || !doc.IsObject()) return std::nullopt;
   const auto data = doc.FindMember("data");
   if (data == doc.MemberEnd() || !data->value.IsArray()) return std::nullopt;
   QList<GoodsItem> items;
   items.reserve(data->value.Size());
   for (const rapidjson::Value& element : data->value.GetArray()) {
-    if (auto goods = GoodsFromJson(element)) items.append(std::move(*goods));
+    // Filled where it stays; what is no goods object is taken back.
+    if (!ReadGoods(element, items.emplaceBack())) items.removeLast();
   }
   return items;
 }

@@ -19,6 +19,29 @@ TEST(TextConvert, Utf8CodePageRoundTripsAndStopsAtNul) {
   EXPECT_EQ(AnsiToUtf8(QByteArray("x\0y", 3)), "x");
 }
 
+// In the UTF-8 code page, AnsiToUtf8 is the round trip through UTF-16 that
+// its contract states; valid text skips making it.
+TEST(TextConvert, Utf8ToUtf8IsTheRoundTripThroughUtf16) {
+  const QByteArray cases[] = {
+      "plain ascii",
+      QString::fromUtf8("券后价 ¥9.9 😀").toUtf8(),
+      "\xEF\xBB\xBF{\"bom\":1}",               // a leading byte-order mark goes
+      "\xEF\xBB\xBF\xEF\xBB\xBFtwo",          // only the first
+      "x\xEF\xBB\xBFinside",                  // one inside stays
+      QByteArray("cut\0here", 8),             // a NUL ends the text
+      "bad \xFF byte",                        // invalid sequences become U+FFFD
+      "cut \xE4\xB8 short",
+      "surrogate \xED\xA0\x80 half",
+      "overlong \xC0\x80 nul",
+      "above \xF4\x90\x80\x80 max",
+      "",
+  };
+  for (const QByteArray& text : cases) {
+    const QByteArray up_to_nul = text.left(text.indexOf('\0') < 0 ? text.size() : text.indexOf('\0'));
+    EXPECT_EQ(AnsiToUtf8(text), QString::fromUtf8(up_to_nul).toUtf8()) << text.toHex().toStdString();
+  }
+}
+
 TEST(TextConvert, GbkCodePageMakesUnmappableCharactersQuestionMarks) {
   ScopedAnsiCodePage gbk("GBK");
   ASSERT_TRUE(gbk.ok());

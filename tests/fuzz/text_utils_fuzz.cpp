@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GetUrlParam(as_utf8, u"id");
   SplitString(as_utf8, u"&");
   WideToLong(as_utf8);
-  AnsiToUtf8(bytes);
+  // Valid UTF-8 skips the round trip through UTF-16, with the same result.
+  const qsizetype nul = bytes.indexOf('\0');
+  if (AnsiToUtf8(bytes) != QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul)).toUtf8()) __builtin_trap();
   Utf8ToAnsi(bytes);
   // The format itself coming from outside must never read past its arguments.
   FormatString(as_utf8, 1, u"text", 2.5);

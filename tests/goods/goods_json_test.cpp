@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "core/file_util.h"
 #include "support/test_support.h"
 
@@ -97,6 +100,50 @@ TEST(GoodsJson, ReadingRules) {
   EXPECT_EQ(typed.price_original, 0.0f);
   EXPECT_EQ(typed.sales, 12);
   EXPECT_FLOAT_EQ(typed.campaign.commission_rate, 3.25f);
+}
+
+// Numbers are read as the C library reads them; the test asks the library.
+TEST(GoodsJson, NumbersReadAsTheCLibraryReadsThem) {
+  const char* const texts[] = {"12",   " 12",   "+12",   "-7",     "0x1A",  "-0x10", "0X1p3", "99999999999999999999",
+                               "-99999999999999999999", "1e999", "-1e999", "1e-999", "4.9e-324", "0.1", "59.9",
+                               "-3.5e2x", "1.",  ".5",    "-",     "",      "inf",   "nan",   "007",   "1e",
+                               "2147483648", "-2147483649", "1,5"};
+  for (const char* text : texts) {
+    const GoodsItem g = ReadOne(QByteArray(R"({"item_id":")") + text + R"(","sales":")" + text +
+                                R"(","price_original":")" + text + R"("})");
+    EXPECT_EQ(g.item_id, std::strtoll(text, nullptr, 10)) << text;
+    EXPECT_EQ(g.sales, static_cast<int>(std::strtol(text, nullptr, 10))) << text;
+    const float expected = static_cast<float>(std::strtod(text, nullptr));
+    EXPECT_TRUE(g.price_original == expected || (std::isnan(g.price_original) && std::isnan(expected))) << text;
+  }
+  // A NUL written as an escape ends the number as it ends a C string.
+  EXPECT_EQ(ReadOne(R"({"item_id":"12\u00003"})").item_id, 12);
+}
+
+TEST(GoodsJson, MembersInAnyOrderAndTheFirstOfTwoCounts) {
+  const GoodsItem g = ReadOne(
+      R"({"coupon_expire":"2018-01-31","title":"first","sales":"5","item_id":"9","title":"second","post_free":"0",)"
+      R"("unknown":"x","sales":"6","is_tmall":"False","is_tmall":"True"})");
+  EXPECT_EQ(g.item_id, 9);
+  EXPECT_EQ(g.title, u"first");
+  EXPECT_EQ(g.sales, 5);
+  EXPECT_EQ(g.post_free, 0);
+  EXPECT_EQ(g.is_tmall, GoodsItem::kTaobao);
+  EXPECT_EQ(g.coupon_expire, u"2018-01-31");
+  // A member of the wrong type still counts as the first: the later string is not read.
+  EXPECT_EQ(ReadOne(R"({"item_id":"1","title":7,"title":"late"})").title, u"");
+}
+
+TEST(GoodsJson, TheTextAsTheCodePageReadsIt) {
+  // A byte-order mark, bytes that are no UTF-8 (each read as U+FFFD), and
+  // whatever follows a NUL, which ends the text.
+  QByteArray text("\xEF\xBB\xBF{\"data\":[{\"item_id\":\"1\",\"title\":\"a\xFF\xE4\xB8z\"}]}");
+  text += '\0';
+  text += "trailing garbage \xFF";
+  const auto list = GoodsListFromJson(text);
+  ASSERT_TRUE(list.has_value());
+  ASSERT_EQ(list->size(), 1);
+  EXPECT_EQ((*list)[0].title, QString::fromUtf8("a\xFF\xE4\xB8z"));
 }
 
 TEST(GoodsJson, ListSkipsWhatIsNoGoodsAndRejectsWhatIsNoDocument) {
