@@ -7,11 +7,39 @@
 
 #include "sandbox/embedded_files.h"
 #include "sandbox/reply_json.h"
+#include "sandbox/strict_request.h"
 
 namespace prunko::sandbox {
 namespace {
 
 constexpr char kBusyPage[] = "<html><body><p>亲，访问的人太多了，我们就算忙到挂水也要让你进去</p></body></html>";
+
+constexpr FormKey kEncoded(const char* key) { return {key, Written::kUrlEncoded}; }
+
+// The Referer of the login checks and the campaign requests.
+std::string HomeReferer() { return std::string("http://") + AlimamaStandIn::kHomeHost + "/index.htm"; }
+// The Referer of the link and report requests.
+std::string PubReferer() { return std::string("http://") + AlimamaStandIn::kPubHost; }
+
+// The answer to a request the client should never have sent.
+void Refuse(httplib::Response& res, const std::string& fault = "") {
+  res.status = 400;
+  res.set_content("bad request " + fault, "text/plain");
+}
+
+// The form of a request to the site, read strictly with the client's
+// headers and the Referer given; a wrong one is answered 400 and yields
+// nothing. The cookie is the site's to judge: without the session it
+// answers its login page.
+std::optional<StrictForm> SiteForm(const httplib::Request& req, httplib::Response& res, const std::string& referer,
+                                   std::string_view text, std::initializer_list<FormKey> keys) {
+  std::string fault;
+  std::optional<StrictForm> form = ReadClientForm(req, referer, CookieRule::kAny, text, keys, fault);
+  if (!form) Refuse(res, fault);
+  return form;
+}
+
+bool IsNumber(const std::string& text) { return IsFixedDecimal(text, 0); }
 
 }  // namespace
 
@@ -22,8 +50,11 @@ AlimamaStandIn::AlimamaStandIn(StandInServer& server) : catalogue_(SeedCatalogue
   RouteLinks(server);
   RouteGateway(server);
   server.Handle(kHomeHost, "GET", "/getLogInfo.htm", [this](const httplib::Request& req, httplib::Response& res) {
+    const auto form = SiteForm(req, res, HomeReferer(), RawQuery(req), {{"callback"}});
+    if (!form) return;
+    if ((*form)["callback"] != "__jp0") return Refuse(res);
     if (Misbehave(res)) return;
-    const std::string callback = req.get_param_value("callback");
+    const std::string callback = (*form)["callback"];
     if (!LoggedIn(req)) {
       return res.set_content(callback + R"(({"success":false,"data":{"noLogin":true}}))", "text/javascript");
     }
@@ -39,6 +70,7 @@ AlimamaStandIn::AlimamaStandIn(StandInServer& server) : catalogue_(SeedCatalogue
 
   server.Handle(kPubHost, "GET", "/common/getUnionPubContextInfo.json",
                  [this](const httplib::Request& req, httplib::Response& res) {
+                   if (!SiteForm(req, res, HomeReferer(), RawQuery(req), {})) return;
                    if (Misbehave(res)) return;
                    if (!LoggedIn(req)) return res.set_content(R"({"data":{"noLogin":true},"ok":true})", "application/json");
                    res.set_content(ReplyJson()
@@ -56,11 +88,13 @@ AlimamaStandIn::AlimamaStandIn(StandInServer& server) : catalogue_(SeedCatalogue
 
   server.Handle(kPubHost, "GET", "/report/getTbkPaymentDetails.json",
                  [this](const httplib::Request& req, httplib::Response& res) {
+                   const auto form = SiteForm(req, res, PubReferer(), RawQuery(req),
+                                              {{"queryType"}, {"payStatus"}, {"DownloadID"}, {"startTime"}, {"endTime"}});
+                   if (!form) return;
                    if (Misbehave(res)) return;
-                   const bool complete = req.get_param_value("queryType") == "1" && req.has_param("payStatus") &&
-                                         req.get_param_value("DownloadID") == "DOWNLOAD_REPORT_INCOME_NEW" &&
-                                         !req.get_param_value("startTime").empty() &&
-                                         !req.get_param_value("endTime").empty();
+                   const bool complete = (*form)["queryType"] == "1" && (*form)["payStatus"].empty() &&
+                                         (*form)["DownloadID"] == "DOWNLOAD_REPORT_INCOME_NEW" &&
+                                         !(*form)["startTime"].empty() && !(*form)["endTime"].empty();
                    if (!complete) return res.set_content(StatusReply(400, "参数错误"), "application/json");
                    if (!LoggedIn(req)) return LoginPage(res);  // saved as the .xls, as the real site does
                    res.set_content(SeedOrderReport(), "application/vnd.ms-excel");
@@ -80,12 +114,21 @@ const SeedGoods* AlimamaStandIn::Goods(int64_t item_id) const {
 
 void AlimamaStandIn::RouteCouponLanding(StandInServer& server) {
   server.Handle(kCouponLandingHost, "GET", "/cp/coupon", [this](const httplib::Request& req, httplib::Response& res) {
+    // The me code, or the activity and item: inserted as they stand; the
+    // Referer is the same address on the landing page's own path.
+    const std::string query = RawQuery(req);
+    const std::string referer = std::string("http://") + kCouponLandingHost + "/coupon/edetail?" + query;
+    const bool by_me = query.rfind("me=", 0) == 0;
+    const auto form = by_me ? SiteForm(req, res, referer, query, {{"me"}})
+                            : SiteForm(req, res, referer, query, {{"activityId"}, {"itemId"}});
+    if (!form) return;
+    if (!LoggedIn(req)) return LoginPage(res);
     const SeedGoods* found = nullptr;
     for (const SeedGoods& g : catalogue_) {
-      const bool by_me = req.has_param("me") && req.get_param_value("me") == MeCode(g);
-      const bool by_activity = req.get_param_value("activityId") == g.activity_id &&
-                               req.get_param_value("itemId") == std::to_string(g.item_id);
-      if (by_me || by_activity) found = &g;
+      const bool me_matches = by_me && (*form)["me"] == MeCode(g);
+      const bool activity_matches =
+          !by_me && (*form)["activityId"] == g.activity_id && (*form)["itemId"] == std::to_string(g.item_id);
+      if (me_matches || activity_matches) found = &g;
     }
     if (!found) {
       return res.set_content(R"({"result":{"retStatus":2,"msg":"优惠券不存在"}})", "application/json");
@@ -117,6 +160,13 @@ void AlimamaStandIn::RouteCouponLanding(StandInServer& server) {
 
 void AlimamaStandIn::RouteItemSearch(StandInServer& server) {
   server.Handle(kPubHost, "GET", "/items/search.json", [this](const httplib::Request& req, httplib::Response& res) {
+    // The item's page address, escaped as the client writes it (upper-case
+    // hex), and no Referer.
+    const auto form = SiteForm(req, res, "", RawQuery(req), {{"q"}});
+    if (!form) return;
+    const std::string prefix = std::string("https%3A%2F%2F") + kTmallItemHost + "%2Fitem.htm%3Fid%3D";
+    const std::string& q = (*form)["q"];
+    if (q.rfind(prefix, 0) != 0 || !IsNumber(q.substr(prefix.size()))) return Refuse(res);
     // The client's redirect probe (no cookie) sees the busy page too but
     // does not use up a busy reply.
     int busy = busy_searches_.load();
@@ -125,9 +175,7 @@ void AlimamaStandIn::RouteItemSearch(StandInServer& server) {
     if (busy > 0) return res.set_content(kBusyPage, "text/html; charset=utf-8");
     if (Misbehave(res)) return;
     if (!LoggedIn(req)) return LoginPage(res);
-    const std::string prefix = std::string("https://") + kTmallItemHost + "/item.htm?id=";
-    const std::string q = req.get_param_value("q");
-    const SeedGoods* g = q.rfind(prefix, 0) == 0 ? Goods(std::atoll(q.c_str() + prefix.size())) : nullptr;
+    const SeedGoods* g = Goods(std::atoll(q.c_str() + prefix.size()));
     if (!g) return res.set_content(R"({"data":{"head":{"status":"NORESULT"},"pageList":null}})", "application/json");
     const size_t i = static_cast<size_t>(g - catalogue_.data());
     ReplyJson hit;
@@ -162,9 +210,12 @@ void AlimamaStandIn::RouteCampaigns(StandInServer& server) {
   // Shop 2200000002 runs the directed campaigns of catalogue items 2, 6, 10, ...;
   // those of items 6, 14, ... need its approval; the user joined 31000010.
   server.Handle(kPubHost, "GET", "/shopdetail/campaigns.json", [this](const httplib::Request& req, httplib::Response& res) {
+    const auto form = SiteForm(req, res, HomeReferer(), RawQuery(req), {{"oriMemberId"}, {"_input_charset"}});
+    if (!form) return;
+    if (!IsNumber((*form)["oriMemberId"]) || (*form)["_input_charset"] != "utf-8") return Refuse(res);
     if (Misbehave(res)) return;
     if (!LoggedIn(req)) return LoginPage(res);
-    const int64_t seller = std::atoll(req.get_param_value("oriMemberId").c_str());
+    const int64_t seller = std::atoll((*form)["oriMemberId"].c_str());
     ReplyJson reply;
     reply.StartObject().Key("data").StartObject();
     reply.Key("exsitApplyList").StartArray();
@@ -185,11 +236,17 @@ void AlimamaStandIn::RouteCampaigns(StandInServer& server) {
   });
 
   server.Handle(kPubHost, "GET", "/campaign/joinedCampaigns.json", [this](const httplib::Request& req, httplib::Response& res) {
+    const auto form = SiteForm(req, res, HomeReferer(), RawQuery(req),
+                               {{"toPage"}, {"perPageSize"}, kEncoded("nickname"), {"_tb_token_"}, {"_input_charset"}});
+    if (!form) return;
+    if ((*form)["toPage"] != "1" || (*form)["perPageSize"] != "40" || (*form)["_input_charset"] != "utf-8") {
+      return Refuse(res);
+    }
     if (Misbehave(res)) return;
-    if (!LoggedIn(req) || req.get_param_value("_tb_token_") != kToken) return LoginPage(res);
+    if (!LoggedIn(req) || (*form)["_tb_token_"] != kToken) return LoginPage(res);
     ReplyJson reply;
     reply.StartObject().Key("ok").Bool(true).Key("data").StartObject().Key("pagelist").StartArray();
-    if (req.get_param_value("nickname") == "seller_2") {
+    if ((*form)["nickname"] == "seller_2") {
       reply.StartObject()
           .Key("status").Int(2)
           .Key("campaignId").Int(kAppliedCampaign)
@@ -202,19 +259,23 @@ void AlimamaStandIn::RouteCampaigns(StandInServer& server) {
   });
 
   server.Handle(kPubHost, "POST", "/pubauc/applyForCommonCampaign.json", [this](const httplib::Request& req, httplib::Response& res) {
+    // The reason goes as it stands, unencoded.
+    const auto form =
+        SiteForm(req, res, HomeReferer(), req.body, {{"campId"}, {"keeperid"}, {"applyreason"}, {"_tb_token_"}});
+    if (!form) return;
     if (Misbehave(res)) return;
     if (!LoggedIn(req)) return LoginPage(res);
     const auto refuse = [&res](const std::string& message) {
       res.set_content(ReplyJson().StartObject().Key("ok").Bool(false).Key("info").StartObject()
                           .Key("message").Str(message).EndObject().EndObject().Text(), "application/json");
     };
-    if (req.get_param_value("_tb_token_") != kToken) return refuse("页面失效，请刷新页面后重试");
-    const std::string campaign = req.get_param_value("campId");
-    if (campaign.empty() || req.get_param_value("keeperid").empty() || req.get_param_value("applyreason").empty()) {
+    if ((*form)["_tb_token_"] != kToken) return refuse("页面失效，请刷新页面后重试");
+    const std::string& campaign = (*form)["campId"];
+    if (!IsNumber(campaign) || !IsNumber((*form)["keeperid"]) || (*form)["applyreason"].empty()) {
       return refuse("参数错误");
     }
     std::lock_guard lock(mutex_);
-    const std::string application = campaign + "," + req.get_param_value("keeperid") + "," + req.get_param_value("applyreason");
+    const std::string application = campaign + "," + (*form)["keeperid"] + "," + (*form)["applyreason"];
     if (std::atoll(campaign.c_str()) == kAppliedCampaign ||
         std::find(applications_.begin(), applications_.end(), application) != applications_.end()) {
       return refuse("您已经申请过该计划，请耐心等待审核");
@@ -224,9 +285,12 @@ void AlimamaStandIn::RouteCampaigns(StandInServer& server) {
   });
 
   server.Handle(kPubHost, "POST", "/campaign/exitCampaign.json", [this](const httplib::Request& req, httplib::Response& res) {
+    const auto form = SiteForm(req, res, HomeReferer(), req.body, {{"pubCampaignid"}, {"_tb_token_"}});
+    if (!form) return;
+    if (!IsNumber((*form)["pubCampaignid"])) return Refuse(res);
     if (Misbehave(res)) return;
-    if (!LoggedIn(req) || req.get_param_value("_tb_token_") != kToken) return LoginPage(res);
-    const int64_t id = std::atoll(req.get_param_value("pubCampaignid").c_str());
+    if (!LoggedIn(req) || (*form)["_tb_token_"] != kToken) return LoginPage(res);
+    const int64_t id = std::atoll((*form)["pubCampaignid"].c_str());
     std::lock_guard lock(mutex_);
     exits_.push_back(id);
     res.set_content(id == kApplicationId ? R"({"ok":true})" : R"({"ok":false})", "application/json");
@@ -241,16 +305,15 @@ std::string AlimamaStandIn::TaoPasswordFor(const std::string& address) {
 }
 
 void AlimamaStandIn::RouteLinks(StandInServer& server) {
-  const auto link_reply = [this](const httplib::Request& req, httplib::Response& res, const std::string& address) {
+  const auto link_reply = [this](const httplib::Request& req, httplib::Response& res, const StrictForm& form,
+                                 const std::string& address) {
     if (Misbehave(res)) return;
-    if (!LoggedIn(req) || req.get_param_value("_tb_token_") != kToken) return LoginPage(res);
-    if (req.get_param_value("siteid").empty() || req.get_param_value("adzoneid").empty() ||
-        req.get_param_value("t").empty() || address.empty()) {
+    if (!LoggedIn(req) || form["_tb_token_"] != kToken) return LoginPage(res);
+    if (!IsNumber(form["siteid"]) || !IsNumber(form["adzoneid"]) || !IsNumber(form["t"]) || address.empty()) {
       return res.set_content(R"({"data":{},"ok":false,"info":{"message":"参数错误"}})", "application/json");
     }
     const std::string tracked = address + (address.find('?') == std::string::npos ? "?" : "&") + "pid=mm_" +
-                                std::to_string(kMemberId) + "_" + req.get_param_value("siteid") + "_" +
-                                req.get_param_value("adzoneid");
+                                std::to_string(kMemberId) + "_" + form["siteid"] + "_" + form["adzoneid"];
     const std::string password = TaoPasswordFor(tracked);
     res.set_content(ReplyJson()
                         .StartObject()
@@ -264,13 +327,21 @@ void AlimamaStandIn::RouteLinks(StandInServer& server) {
                     "application/json");
   };
   server.Handle(kPubHost, "GET", "/common/code/getAuctionCode.json", [this, link_reply](const httplib::Request& req, httplib::Response& res) {
-    const std::string id = req.get_param_value("auctionid");
-    const bool known = Goods(std::atoll(id.c_str())) && req.get_param_value("scenes") == "1";
-    link_reply(req, res, known ? std::string("https://") + kTaobaoItemHost + "/item.htm?id=" + id : "");
+    const auto form = SiteForm(req, res, PubReferer(), RawQuery(req),
+                               {{"auctionid"}, {"siteid"}, {"adzoneid"}, {"scenes"}, {"t"}, {"_tb_token_"}});
+    if (!form) return;
+    const std::string& id = (*form)["auctionid"];
+    const bool known = IsNumber(id) && Goods(std::atoll(id.c_str())) && (*form)["scenes"] == "1";
+    link_reply(req, res, *form, known ? std::string("https://") + kTaobaoItemHost + "/item.htm?id=" + id : "");
   });
   server.Handle(kPubHost, "GET", "/urltrans/urltransForOfficial.json", [link_reply](const httplib::Request& req, httplib::Response& res) {
-    const bool complete = req.get_param_value("eventId") == "2016032001" && req.get_param_value("invokerId") == "8612510098";
-    link_reply(req, res, complete ? req.get_param_value("promotionURL") : "");
+    const auto form = SiteForm(req, res, PubReferer(), RawQuery(req),
+                               {{"siteid"}, {"adzoneid"}, kEncoded("promotionURL"), {"eventId"}, {"invokerId"}, {"t"},
+                                {"_tb_token_"}, {"_input_charset"}});
+    if (!form) return;
+    const bool complete = (*form)["eventId"] == "2016032001" && (*form)["invokerId"] == "8612510098" &&
+                          (*form)["_input_charset"] == "utf-8";
+    link_reply(req, res, *form, complete ? (*form)["promotionURL"] : "");
   });
 }
 
@@ -282,11 +353,19 @@ void AlimamaStandIn::RouteGateway(StandInServer& server) {
                             .Key("ret").StartArray().Str(code).EndArray().Key("v").Str("1.0").EndObject().Text(),
                         "application/json");
       };
-      if (req.get_param_value("appKey") != "30691825" || req.get_param_value("api") != api ||
-          req.get_param_value("t").empty()) {
+      // The token request, then the signed call with its data.
+      const std::string query = RawQuery(req);
+      const bool signed_call = query.find("&sign=") != std::string::npos;
+      std::string fault;
+      const std::optional<StrictForm> form =
+          signed_call ? ReadClientForm(req, "", CookieRule::kAny, query,
+                                       {{"v"}, {"api"}, {"appKey"}, {"t"}, {"sign"}, kEncoded("data")}, fault)
+                      : ReadClientForm(req, "", CookieRule::kAny, query, {{"v"}, {"api"}, {"appKey"}, {"t"}}, fault);
+      if (!form || (*form)["v"] != "1.0" || (*form)["appKey"] != "30691825" || (*form)["api"] != api ||
+          !IsNumber((*form)["t"]) || req.path != std::string("/h5/") + api + "/1.0/") {
         return ret("FAIL_SYS_PARAMINVALID::参数错误");
       }
-      if (!req.has_param("sign")) {  // the token request
+      if (!signed_call) {
         const std::string token = "7c3f" + std::to_string(gateway_tokens_.size() + 1000) + "a9e1d2b4c6f8a0b2c4d6e8f0a1b3";
         {
           std::lock_guard lock(mutex_);
@@ -305,15 +384,15 @@ void AlimamaStandIn::RouteGateway(StandInServer& server) {
           return ret("FAIL_SYS_TOKEN_ILLEGAL::令牌非法");
         }
       }
-      std::string data = req.get_param_value("data");
+      const std::string& data = (*form)["data"];
       std::string unix_lines;
       for (size_t i = 0; i < data.size(); ++i) {
         if (!(data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')) unix_lines += data[i];
       }
-      const std::string source = token + "&" + req.get_param_value("t") + "&30691825&" + unix_lines;
+      const std::string source = token + "&" + (*form)["t"] + "&30691825&" + unix_lines;
       const std::string expected =
           QCryptographicHash::hash(QByteArray::fromStdString(source), QCryptographicHash::Md5).toHex().toStdString();
-      if (req.get_param_value("sign") != expected) return ret("FAIL_SYS_ILLEGAL_SIGN::非法签名");
+      if ((*form)["sign"] != expected) return ret("FAIL_SYS_ILLEGAL_SIGN::非法签名");
       rapidjson::Document doc;
       doc.Parse(data.c_str());
       if (doc.HasParseError() || !doc.IsObject()) return ret("FAIL_SYS_PARAMINVALID::参数错误");
@@ -371,10 +450,14 @@ void AlimamaStandIn::RouteGateway(StandInServer& server) {
 
 void AlimamaStandIn::RouteShortUrlApi(StandInServer& tls_server) {
   tls_server.Handle(kWeiboApiHost, "GET", "/2/short_url/shorten.json", [](const httplib::Request& req, httplib::Response& res) {
-    if (req.get_param_value("source") != "402618375") {
+    std::string fault;
+    const auto form =
+        ReadClientForm(req, "", CookieRule::kAbsent, RawQuery(req), {{"source"}, kEncoded("url_long")}, fault);
+    if (!form) return Refuse(res, fault);
+    if ((*form)["source"] != "402618375") {
       return res.set_content(R"({"error":"source paramter(appkey) is missing","error_code":10006})", "application/json");
     }
-    const std::string long_url = req.get_param_value("url_long");
+    const std::string& long_url = (*form)["url_long"];
     ReplyJson reply;
     reply.StartObject().Key("urls").StartArray();
     if (!long_url.empty()) {

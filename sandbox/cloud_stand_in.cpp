@@ -5,18 +5,35 @@
 #include <algorithm>
 #include <regex>
 
-#include "sandbox/reply_json.h"
 #include "sandbox/embedded_files.h"
+#include "sandbox/reply_json.h"
+#include "sandbox/strict_request.h"
 
 namespace prunko::sandbox {
 namespace {
 
 constexpr char kAppKey[] = "kwestal";
+constexpr char kClientVersion[] = "1.59";
+constexpr char kSaltWord[] = "zept";
 constexpr char kJson[] = "application/json; charset=utf-8";
 
-std::string Param(const httplib::Request& req, const char* key) { return req.get_param_value(key); }
-
 void Json(httplib::Response& res, const std::string& text) { res.set_content(text, kJson); }
+
+// The answer to a request the client should never have sent.
+void Refuse(httplib::Response& res, const std::string& fault) { Json(res, StatusReply(400, "请求格式错误：" + fault)); }
+
+// The form of a cloud request, read strictly: the client's headers, no
+// Referer and no Cookie (no cloud request carries one), and exactly `keys`.
+// A wrong request is refused here and yields nothing.
+std::optional<StrictForm> CloudForm(const httplib::Request& req, httplib::Response& res, std::string_view text,
+                                    std::initializer_list<FormKey> keys) {
+  std::string fault;
+  std::optional<StrictForm> form = ReadClientForm(req, "", CookieRule::kAbsent, text, keys, fault);
+  if (!form) Refuse(res, fault);
+  return form;
+}
+
+std::string Salted(const std::string& rest) { return std::string(kSaltWord) + ":" + rest; }
 
 // The low 32 bits of the id in base 36, as the sites are named.
 std::string Base36(int64_t id) {
@@ -29,11 +46,7 @@ std::string Base36(int64_t id) {
   return digits;
 }
 
-bool IsObjectText(const std::string& text) {
-  rapidjson::Document doc;
-  doc.Parse(text.c_str());
-  return !doc.HasParseError() && doc.IsObject();
-}
+constexpr FormKey kEncoded(const char* key) { return {key, Written::kUrlEncoded}; }
 
 }  // namespace
 
@@ -71,8 +84,8 @@ CloudStandIn::CloudStandIn(StandInServer& server)
     item_cache_[g.item_id] = {item, campaign};
   }
   RouteAccounts();
-  RouteCommission(kCommissionHost);
-  RouteCommission(kBackupHost);
+  RouteCommission(kCommissionHost, true);
+  RouteCommission(kBackupHost, false);
   RouteItemCache();
   RouteShortLinks();
   RouteSummarySites();
@@ -114,10 +127,14 @@ const SeedGoods* CloudStandIn::Goods(int64_t item_id) const {
 
 void CloudStandIn::RouteAccounts() {
   server_.Handle(kApiHost, "POST", "/v1/auth/login", [this](const httplib::Request& req, httplib::Response& res) {
-    if (Param(req, "v").empty() || Param(req, "f") != "prunko") return Json(res, StatusReply(400, "客户端版本未知"));
-    if (Param(req, "appkey") != kAppKey) return Json(res, StatusReply(400, "appkey未授权"));
+    const auto query = CloudForm(req, res, RawQuery(req), {{"v"}, {"f"}});
+    if (!query) return;
+    if ((*query)["v"] != kClientVersion || (*query)["f"] != "prunko") return Json(res, StatusReply(400, "客户端版本未知"));
+    const auto form = CloudForm(req, res, req.body, {{"appkey"}, {"mobile"}, kEncoded("pwd")});
+    if (!form) return;
+    if ((*form)["appkey"] != kAppKey) return Json(res, StatusReply(400, "appkey未授权"));
     for (const SeedAccount& a : accounts_) {
-      if (a.mobile != Param(req, "mobile") || a.password != Param(req, "pwd")) continue;
+      if (a.mobile != (*form)["mobile"] || a.password != (*form)["pwd"]) continue;
       if (a.password == "frozen") return Json(res, StatusReply(403, "账号已被冻结，请联系客服"));
       return Json(res, ReplyJson()
                            .StartObject()
@@ -133,11 +150,14 @@ void CloudStandIn::RouteAccounts() {
   });
 
   server_.Handle(kAuthHost, "POST", "/tb-session/query", [this](const httplib::Request& req, httplib::Response& res) {
-    if (Param(req, "appkey") != kAppKey) return Json(res, StatusReply(400, "appkey未授权"));
-    const bool by_mobile = req.has_param("mobile");
-    const std::string key = by_mobile ? Param(req, "mobile") : Param(req, "user_id");
+    const bool by_mobile = req.body.find("&mobile=") != std::string::npos;
+    const char* const key_name = by_mobile ? "mobile" : "user_id";
+    const auto form = CloudForm(req, res, req.body, {{"appkey"}, {key_name}, {"sign"}});
+    if (!form) return;
+    if ((*form)["appkey"] != kAppKey) return Json(res, StatusReply(400, "appkey未授权"));
+    const std::string& key = (*form)[key_name];
     if (key.empty()) return Json(res, StatusReply(400, "缺少参数"));
-    if (Param(req, "sign") != ServiceSign("zept:" + key)) return Json(res, StatusReply(403, "sign error"));
+    if ((*form)["sign"] != ServiceSign(Salted(key))) return Json(res, StatusReply(403, "sign error"));
     for (const SeedAccount& a : accounts_) {
       if ((by_mobile ? a.mobile : std::to_string(a.user_id)) != key) continue;
       if (a.session_key.empty()) break;
@@ -154,30 +174,33 @@ void CloudStandIn::RouteAccounts() {
   });
 }
 
-void CloudStandIn::RouteCommission(const char* host) {
-  // Every commission request: the key, a known token and the sign.
-  const auto checked = [this](std::string sign_source,
-                              const httplib::Request& req, httplib::Response& res) -> const SeedAccount* {
-    if (Param(req, "appkey") != kAppKey) {
+void CloudStandIn::RouteCommission(const char* host, bool with_report) {
+  // Every commission request: the form, the key, a known token and the sign.
+  const auto checked = [this](const httplib::Request& req, httplib::Response& res, std::initializer_list<FormKey> keys,
+                              const auto& sign_source) -> std::optional<StrictForm> {
+    auto form = CloudForm(req, res, req.body, keys);
+    if (!form) return std::nullopt;
+    if ((*form)["appkey"] != kAppKey) {
       Json(res, StatusReply(400, "appkey未授权"));
-      return nullptr;
+      return std::nullopt;
     }
-    const SeedAccount* account = AccountByToken(Param(req, "token"));
-    if (!account) {
+    if (!AccountByToken((*form)["token"])) {
       Json(res, StatusReply(401, "token无效"));
-      return nullptr;
+      return std::nullopt;
     }
-    if (Param(req, "sign") != ServiceSign(sign_source)) {
+    if ((*form)["sign"] != ServiceSign(Salted(sign_source(*form)))) {
       Json(res, StatusReply(403, "sign error"));
-      return nullptr;
+      return std::nullopt;
     }
-    return account;
+    return form;
   };
 
   server_.Handle(host, "POST", "/v1/get-item-info", [this, checked](const httplib::Request& req, httplib::Response& res) {
-    const std::string id = Param(req, "item_id");
-    if (!checked("zept:" + id, req, res)) return;
-    const SeedGoods* g = Goods(std::atoll(id.c_str()));
+    const auto form = checked(req, res, {{"appkey"}, {"token"}, {"sign"}, {"item_id"}},
+                              [](const StrictForm& f) { return f["item_id"]; });
+    if (!form) return;
+    const std::string& id = (*form)["item_id"];
+    const SeedGoods* g = IsFixedDecimal(id, 0) ? Goods(std::atoll(id.c_str())) : nullptr;
     if (!g) return Json(res, StatusReply(404, "商品不存在或已下架"));
     Json(res, ReplyJson()
                   .StartObject()
@@ -194,16 +217,18 @@ void CloudStandIn::RouteCommission(const char* host) {
   });
 
   server_.Handle(host, "POST", "/v1/get-privilege", [this, checked](const httplib::Request& req, httplib::Response& res) {
-    const std::string id = Param(req, "itemid");
-    const std::string session = Param(req, "session_key");
-    const std::string pid = Param(req, "pid");
-    if (!checked("zept:" + id + "&" + session + "&" + pid, req, res)) return;
+    const auto form = checked(req, res, {{"appkey"}, {"token"}, {"sign"}, {"itemid"}, {"session_key"}, {"pid"}},
+                              [](const StrictForm& f) { return f["itemid"] + "&" + f["session_key"] + "&" + f["pid"]; });
+    if (!form) return;
+    const std::string& id = (*form)["itemid"];
+    const std::string& session = (*form)["session_key"];
+    const std::string& pid = (*form)["pid"];
     if (session.empty()) return Json(res, StatusReply(500, "session-is-blank"));
     const bool known = std::any_of(accounts_.begin(), accounts_.end(),
                                    [&](const SeedAccount& a) { return !a.session_key.empty() && a.session_key == session; });
     if (!known) return Json(res, StatusReply(500, "invalid-sessionkey"));
     if (!std::regex_match(pid, std::regex(R"(mm_\d+_\d+_\d+)"))) return Json(res, StatusReply(400, "pid格式错误"));
-    const SeedGoods* g = Goods(std::atoll(id.c_str()));
+    const SeedGoods* g = IsFixedDecimal(id, 0) ? Goods(std::atoll(id.c_str())) : nullptr;
     if (!g) return Json(res, StatusReply(404, "商品不存在或已下架"));
     Json(res, ReplyJson()
                   .StartObject()
@@ -219,8 +244,10 @@ void CloudStandIn::RouteCommission(const char* host) {
 
   server_.Handle(host, "POST", "/v1/get-tb-combo-short-url",
                  [checked](const httplib::Request& req, httplib::Response& res) {
-                   const std::string url = Param(req, "url");
-                   if (!checked("zept:" + url, req, res)) return;
+                   const auto form = checked(req, res, {{"appkey"}, {"token"}, {"sign"}, kEncoded("url")},
+                                             [](const StrictForm& f) { return f["url"]; });
+                   if (!form) return;
+                   const std::string& url = (*form)["url"];
                    if (url.empty()) return Json(res, StatusReply(400, "缺少url"));
                    Json(res, ReplyJson()
                                  .StartObject()
@@ -231,25 +258,39 @@ void CloudStandIn::RouteCommission(const char* host) {
                  });
 
   server_.Handle(host, "POST", "/v1/get-tkl", [checked](const httplib::Request& req, httplib::Response& res) {
-    const std::string url = Param(req, "url");
-    if (!checked("zept:" + url, req, res)) return;
-    if (url.empty() || Param(req, "text").empty()) return Json(res, StatusReply(400, "缺少参数"));
+    const auto form =
+        checked(req, res, {{"appkey"}, {"token"}, {"sign"}, kEncoded("url"), kEncoded("text"), kEncoded("pic_url")},
+                [](const StrictForm& f) { return f["url"]; });
+    if (!form) return;
+    const std::string& url = (*form)["url"];
+    if (url.empty() || (*form)["text"].empty()) return Json(res, StatusReply(400, "缺少参数"));
     Json(res, ReplyJson()
                   .StartObject()
                   .Key("status").Int(200)
-                  .Key("tkl").Str("￥" + ShortCode(url + Param(req, "text"), 11) + "￥")
+                  .Key("tkl").Str("￥" + ShortCode(url + (*form)["text"], 11) + "￥")
                   .EndObject()
                   .Text());
   });
 
+  // The promotion report exists on the main base alone.
+  if (!with_report) return;
   server_.Handle(host, "POST", "/v1/tbk-data-report", [this](const httplib::Request& req, httplib::Response& res) {
-    if (Param(req, "appkey") != kAppKey || !AccountByToken(Param(req, "token"))) {
+    const auto form = CloudForm(
+        req, res, req.body,
+        {{"appkey"}, {"token"}, {"user_id"}, {"mobile"}, kEncoded("pid"), kEncoded("account"), kEncoded("time"),
+         kEncoded("mediumType"), kEncoded("mediumName"), {"mediumId"}, {"memberNum"}, {"itemId"}, kEncoded("originUrl"),
+         kEncoded("couponUrl"), kEncoded("tbkUrl"), kEncoded("itemTitle"), kEncoded("itemDescription"),
+         kEncoded("tbCommand")});
+    if (!form) return;
+    if ((*form)["appkey"] != kAppKey || !AccountByToken((*form)["token"])) {
       return Json(res, StatusReply(401, "token无效"));
     }
-    std::map<std::string, std::string> report(req.params.begin(), req.params.end());
+    for (const char* number : {"user_id", "mediumId", "memberNum", "itemId"}) {
+      if (!IsFixedDecimal((*form)[number], 0)) return Refuse(res, std::string(number) + " is no number");
+    }
     {
       std::lock_guard lock(mutex_);
-      reports_.push_back(std::move(report));
+      reports_.push_back(form->values());
     }
     Json(res, StatusReply(200, "ok"));
   });
@@ -257,9 +298,11 @@ void CloudStandIn::RouteCommission(const char* host) {
 
 void CloudStandIn::RouteItemCache() {
   server_.Handle(kCacheHost, "POST", "/item/get-item-info", [this](const httplib::Request& req, httplib::Response& res) {
-    if (Param(req, "appkey") != kAppKey || Param(req, "id").empty()) return Json(res, StatusReply(400, "缺少参数"));
+    const auto form = CloudForm(req, res, req.body, {{"appkey"}, {"id"}});
+    if (!form) return;
+    if ((*form)["appkey"] != kAppKey || !IsFixedDecimal((*form)["id"], 0)) return Json(res, StatusReply(400, "缺少参数"));
     std::lock_guard lock(mutex_);
-    const auto it = item_cache_.find(std::atoll(Param(req, "id").c_str()));
+    const auto it = item_cache_.find(std::atoll((*form)["id"].c_str()));
     if (it == item_cache_.end()) return Json(res, R"({"status":404,"data":{}})");
     const std::string& item = it->second.first;
     // The stored item object, with the campaign object inside it.
@@ -268,21 +311,30 @@ void CloudStandIn::RouteItemCache() {
   });
 
   server_.Handle(kCacheHost, "POST", "/item/update-item-info", [this](const httplib::Request& req, httplib::Response& res) {
-    const std::string item = Param(req, "item_data");
-    const std::string campaign = Param(req, "campaign_data");
-    if (Param(req, "appkey") != kAppKey || !IsObjectText(item) || !IsObjectText(campaign)) {
-      return Json(res, StatusReply(400, "数据格式错误"));
-    }
+    const auto form =
+        CloudForm(req, res, req.body, {{"appkey"}, kEncoded("item_data"), kEncoded("campaign_data"), {"sign"}});
+    if (!form) return;
+    const std::string& item = (*form)["item_data"];
+    const std::string& campaign = (*form)["campaign_data"];
+    using enum Shape;
+    const std::string fault =
+        JsonShapeFault(item, {{"item_id", kInteger}, {"title", kText}, {"pic_url", kText}, {"item_url", kText},
+                              {"seller_id", kInteger}, {"shop_type", kInteger}, {"shop_name", kText},
+                              {"nickname", kText}, {"price_org", kTwoDecimals}, {"sales", kInteger},
+                              {"leaf_cate_id", kInteger}}) +
+        JsonShapeFault(campaign, {{"type", kInteger}, {"campaign_id", kInteger}, {"name", kText},
+                                  {"shop_keeper_id", kInteger}, {"commission_rate", kTwoDecimals},
+                                  {"need_audit", kInteger}});
+    if ((*form)["appkey"] != kAppKey || !fault.empty()) return Json(res, StatusReply(400, "数据格式错误" + fault));
     rapidjson::Document item_doc, campaign_doc;
     item_doc.Parse(item.c_str());
     campaign_doc.Parse(campaign.c_str());
-    if (!item_doc.HasMember("item_id") || !item_doc["item_id"].IsInt64() || !campaign_doc.HasMember("campaign_id") ||
-        !campaign_doc["campaign_id"].IsInt64()) {
+    if (!item_doc["item_id"].IsInt64() || !campaign_doc["campaign_id"].IsInt64()) {
       return Json(res, StatusReply(400, "数据格式错误"));
     }
     const int64_t item_id = item_doc["item_id"].GetInt64();
     const int64_t campaign_id = campaign_doc["campaign_id"].GetInt64();
-    if (Param(req, "sign") != ServiceSign(std::to_string(item_id) + "&" + std::to_string(campaign_id))) {
+    if ((*form)["sign"] != ServiceSign(std::to_string(item_id) + "&" + std::to_string(campaign_id))) {
       return Json(res, StatusReply(403, "sign error"));
     }
     std::lock_guard lock(mutex_);
@@ -293,13 +345,22 @@ void CloudStandIn::RouteItemCache() {
 
 void CloudStandIn::RouteShortLinks() {
   server_.Handle(kShortLinkHost, "POST", "/ajax/short", [this](const httplib::Request& req, httplib::Response& res) {
-    const bool valid = Param(req, "appkey") == kAppKey && AccountByToken(Param(req, "token")) &&
-                       !Param(req, "url").empty() && req.has_param("price") && req.has_param("coupon");
-    const std::string link = valid ? scheme_ + kShortLinkHost + "/x/" + ShortCode(Param(req, "url"), 6) : "";
+    const auto fail = [&res](const std::string& why) {
+      Json(res, ReplyJson().StartObject().Key("status").Str("fail").Key("msg").Str(why).Key("link").Str("").EndObject().Text());
+    };
+    std::string fault;
+    const std::optional<StrictForm> read =
+        ReadClientForm(req, "", CookieRule::kAbsent, req.body,
+                       {{"appkey"}, {"token"}, kEncoded("url"), kEncoded("title"), kEncoded("pic"), {"price"}, {"coupon"}},
+                       fault);
+    if (!read) return fail(fault);
+    const StrictForm& form = *read;
+    if (!IsFixedDecimal(form["price"], 1) || !IsFixedDecimal(form["coupon"], 1)) return fail("price and coupon: %.1f");
+    if (form["appkey"] != kAppKey || !AccountByToken(form["token"]) || form["url"].empty()) return fail("unauthorised");
     Json(res, ReplyJson()
                   .StartObject()
-                  .Key("status").Str(valid ? "success" : "fail")
-                  .Key("link").Str(link)
+                  .Key("status").Str("success")
+                  .Key("link").Str(scheme_ + kShortLinkHost + "/x/" + ShortCode(form["url"], 6))
                   .EndObject()
                   .Text());
   });
@@ -307,15 +368,21 @@ void CloudStandIn::RouteShortLinks() {
 
 void CloudStandIn::RouteSummarySites() {
   server_.Handle(kSummarySites, "POST", "/upload", [this](const httplib::Request& req, httplib::Response& res) {
-    const std::string data = Param(req, "data");
+    const auto form = CloudForm(req, res, req.body, {kEncoded("data"), {"sign"}});
+    if (!form) return;
+    const std::string& data = (*form)["data"];
+    using enum Shape;
+    const std::string fault = JsonShapeFault(
+        data, {{"user_id", kInteger}, {"item_id", kQuotedInteger}, {"activity_id", kText}, {"leaf_cate_id", kInteger},
+               {"title", kText}, {"shop_type", kInteger}, {"pic_url", kText}, {"price_org", kTwoDecimals},
+               {"price_discount", kTwoDecimals}, {"coupon_fee", kTwoDecimals}, {"coupon_expire", kText},
+               {"sales", kInteger}, {"post_free", kInteger}, {"intro", kText}, {"tkl", kText}});
+    if (!fault.empty()) return Json(res, StatusReply(400, "数据格式错误：" + fault));
     rapidjson::Document doc;
     doc.Parse(data.c_str());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("user_id") || !doc["user_id"].IsInt64() ||
-        !doc.HasMember("item_id") || !doc["item_id"].IsString()) {
-      return Json(res, StatusReply(400, "数据格式错误"));
-    }
+    if (!doc["user_id"].IsInt64()) return Json(res, StatusReply(400, "数据格式错误"));
     const int64_t user_id = doc["user_id"].GetInt64();
-    if (Param(req, "sign") != ServiceSign(std::to_string(user_id) + "&" + doc["item_id"].GetString())) {
+    if ((*form)["sign"] != ServiceSign(std::to_string(user_id) + "&" + doc["item_id"].GetString())) {
       return Json(res, StatusReply(403, "sign error"));
     }
     const std::string host = req.get_header_value("Host");
@@ -328,13 +395,17 @@ void CloudStandIn::RouteSummarySites() {
   });
 }
 
-std::string CloudStandIn::FeedReply(int feed, const httplib::Request& req) const {
-  if (Param(req, "appkey") != kAppKey || Param(req, "v").empty() || !AccountByToken(Param(req, "token"))) {
+std::string CloudStandIn::FeedReply(int feed, const StrictForm& form) const {
+  if (form["appkey"] != kAppKey || form["v"] != kClientVersion || !AccountByToken(form["token"])) {
     return R"({"status":401,"msg":"token无效","data":[]})";
   }
-  const bool tmall_only = Param(req, "tmall") == "1";
-  const int min_sales = std::atoi(Param(req, "sales").c_str());
-  const double min_price = std::atof(Param(req, "min_price").c_str());
+  if ((form["tmall"] != "0" && form["tmall"] != "1") || !IsFixedDecimal(form["sales"], 0) ||
+      !IsFixedDecimal(form["min_price"], 0)) {
+    return R"({"status":400,"msg":"参数错误","data":[]})";
+  }
+  const bool tmall_only = form["tmall"] == "1";
+  const int min_sales = std::atoi(form["sales"].c_str());
+  const double min_price = std::atof(form["min_price"].c_str());
   ReplyJson reply;
   reply.StartObject().Key("status").Int(200).Key("data").StartArray();
   for (const SeedGoods& g : catalogue_) {
@@ -372,7 +443,9 @@ void CloudStandIn::RouteFeeds() {
   const char* const paths[] = {"/v1/goods/hot-coupon", "/v1/goods/hot-clicks", "/v1/goods/new"};
   for (int feed = 0; feed < 3; ++feed) {
     server_.Handle(kApiHost, "POST", paths[feed], [this, feed](const httplib::Request& req, httplib::Response& res) {
-      Json(res, FeedReply(feed, req));
+      const auto form =
+          CloudForm(req, res, req.body, {{"appkey"}, {"v"}, {"token"}, {"tmall"}, {"sales"}, {"min_price"}});
+      if (form) Json(res, FeedReply(feed, *form));
     });
   }
 }
@@ -382,19 +455,12 @@ std::string CloudStandIn::GroupMessagesReply(const std::string& body) {
     return ReplyJson(true).StartObject().Key("code").Int(code).Key("pagelist").StartArray()
         .StartObject().Key("maxid").Str(maxid).EndObject().EndArray().EndObject().Text();
   };
-  rapidjson::Document doc;
-  if (body.rfind("uin=", 0) == 0) doc.Parse(body.c_str() + 4);
-  if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("data") || !doc["data"].IsArray() ||
-      doc["data"].Empty() || !doc["data"][0].IsObject()) {
-    return answer(1003, "0");
-  }
-  const rapidjson::Value& query = doc["data"][0];
-  if (!query.HasMember("groupuin") || !query["groupuin"].IsString() || !query.HasMember("maxid") ||
-      !query["maxid"].IsString()) {
-    return answer(1003, "0");
-  }
-  const int64_t uin = std::atoll(query["groupuin"].GetString());
-  const size_t after = static_cast<size_t>(std::max(0, std::atoi(query["maxid"].GetString())));
+  // Exactly what the client writes: uin={"data":[{"groupuin":"<uin>","maxid":"<maxid>"}]}
+  static const std::regex query(R"re(uin=\{"data":\[\{"groupuin":"(-?\d+)","maxid":"(-?\d+)"\}\]\})re");
+  std::smatch m;
+  if (!std::regex_match(body, m, query)) return answer(1003, "0");
+  const int64_t uin = std::atoll(m[1].str().c_str());
+  const size_t after = static_cast<size_t>(std::max(0, std::atoi(m[2].str().c_str())));
   std::lock_guard lock(mutex_);
   const auto group = std::find_if(groups_.begin(), groups_.end(), [&](const SeedGroup& g) { return g.uin == uin; });
   if (group == groups_.end()) return answer(1002, "0");
@@ -410,7 +476,8 @@ std::string CloudStandIn::GroupMessagesReply(const std::string& body) {
 }
 
 void CloudStandIn::RouteGroups() {
-  server_.Handle(kApiHost, "GET", "/v1/groups/list/e", [this](const httplib::Request&, httplib::Response& res) {
+  server_.Handle(kApiHost, "GET", "/v1/groups/list/e", [this](const httplib::Request& req, httplib::Response& res) {
+    if (!CloudForm(req, res, RawQuery(req), {})) return;
     ReplyJson reply(true);
     reply.StartArray();
     std::lock_guard lock(mutex_);
@@ -424,6 +491,7 @@ void CloudStandIn::RouteGroups() {
     Json(res, reply.EndArray().Text());
   });
   server_.Handle(kRelayHost, "POST", "/msg_api.php", [this](const httplib::Request& req, httplib::Response& res) {
+    if (const std::string fault = HeaderFault(req, "", CookieRule::kAbsent); !fault.empty()) return Refuse(res, fault);
     Json(res, GroupMessagesReply(req.body));
   });
 }
@@ -431,7 +499,13 @@ void CloudStandIn::RouteGroups() {
 void CloudStandIn::RoutePictures() {
   for (const SeedGoods& g : catalogue_) {
     server_.Handle(kPictureHost, "GET", "/bao/" + std::to_string(g.item_id) + ".jpg",
-                   [](const httplib::Request&, httplib::Response& res) { res.set_content(SeedPicture(), "image/jpeg"); });
+                   [](const httplib::Request& req, httplib::Response& res) {
+                     if (const std::string fault = HeaderFault(req, "", CookieRule::kAbsent); !fault.empty()) {
+                       res.status = 403;
+                       return res.set_content(fault, "text/plain");
+                     }
+                     res.set_content(SeedPicture(), "image/jpeg");
+                   });
   }
 }
 

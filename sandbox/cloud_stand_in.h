@@ -8,6 +8,7 @@
 #include "net/endpoints.h"
 #include "sandbox/cloud_seed.h"
 #include "sandbox/stand_in_server.h"
+#include "sandbox/strict_request.h"
 
 namespace prunko::sandbox {
 
@@ -16,7 +17,8 @@ namespace prunko::sandbox {
 // commission API and its backup, the item cache, the short-link service, the
 // users' summary sites, the goods feeds, the collection groups and their
 // message relay, and the goods pictures. Every request is checked as the
-// real service checks it (application key, token, sign, parameters).
+// real service checks it (application key, token, sign, parameters), and
+// as the client must build it (strict_request.h): a wrong one is refused.
 class CloudStandIn {
  public:
   static constexpr char kApiHost[] = "api.velmorind.test";
@@ -45,7 +47,7 @@ class CloudStandIn {
   using Params = std::multimap<std::string, std::string>;
 
   void RouteAccounts();
-  void RouteCommission(const char* host);
+  void RouteCommission(const char* host, bool with_report);
   void RouteItemCache();
   void RouteShortLinks();
   void RouteSummarySites();
@@ -55,7 +57,7 @@ class CloudStandIn {
 
   const SeedAccount* AccountByToken(const std::string& token) const;
   const SeedGoods* Goods(int64_t item_id) const;
-  std::string FeedReply(int feed, const httplib::Request& request) const;
+  std::string FeedReply(int feed, const StrictForm& form) const;
   std::string GroupMessagesReply(const std::string& body);
 
   StandInServer& server_;

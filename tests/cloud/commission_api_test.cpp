@@ -142,7 +142,8 @@ TEST_F(CommissionApi, TheServiceRejectsAWrongSign) {
       r));
   EXPECT_EQ(r.body_text.toStdString(), sandbox::StatusReply(403, "sign error"));
   ASSERT_TRUE(HttpClient(QString()).Post(CurrentEndpoints().commission_api_base + "/get-item-info",
-                                         "appkey=kwestal&token=forged&item_id=1", {}, {}, r));
+                                         "appkey=kwestal&token=forged&sign=0123456789abcdef0123456789abcdef&item_id=1",
+                                         {}, {}, r));
   EXPECT_EQ(r.body_text.toStdString(), sandbox::StatusReply(401, "token无效"));
 }
 
