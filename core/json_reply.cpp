@@ -27,7 +27,7 @@ QByteArrayView WithoutMarkBytes(QByteArrayView text) {
 bool ParseInPlace(QByteArrayView utf8, rapidjson::Document& doc) {
   const auto size = static_cast<size_t>(utf8.size());
   auto* text = static_cast<char*>(doc.GetAllocator().Malloc(size + 1));
-  std::memcpy(text, utf8.data(), size);
+  if (size > 0) std::memcpy(text, utf8.data(), size);  // an empty view may hold no data at all
   text[size] = '\0';
   doc.ParseInsitu(text);
   return !doc.HasParseError();

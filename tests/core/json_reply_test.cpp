@@ -34,6 +34,7 @@ TEST(ParseAnsiJson, ReadsAsTheConvertedTextReads) {
       nul_in_string,
       "[1, -0.0, 2.5e308, 18446744073709551615, -9223372036854775808]",
       "",
+      QByteArray(),  // no data at all, as an empty reply body
       "nul",
   };
   for (const bool gbk : {false, true}) {
