@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "core/text_convert.h"
@@ -13,7 +14,64 @@ QString Decoded(const rapidjson::Value& text) {
   return QString::fromUtf8(text.GetString(), static_cast<qsizetype>(text.GetStringLength()));
 }
 
+// The member's text when it is a JSON string, else "".
+const char* Text(const rapidjson::Value& object, const char* key) {
+  const auto it = object.FindMember(key);
+  return it == object.MemberEnd() || !it->value.IsString() ? "" : it->value.GetString();
+}
+
+QString Wide(const rapidjson::Value& object, const char* key) {
+  const auto it = object.FindMember(key);
+  return it == object.MemberEnd() || !it->value.IsString() ? QString() : Decoded(it->value);
+}
+
+float Float(const rapidjson::Value& object, const char* key) {
+  return static_cast<float>(std::strtod(Text(object, key), nullptr));
+}
+
+int Int32(const rapidjson::Value& object, const char* key) {
+  return static_cast<int>(std::strtol(Text(object, key), nullptr, 10));
+}
+
 }  // namespace
+
+std::optional<GoodsItem> ReferenceGoods(const rapidjson::Value& v) {
+  if (!v.IsObject() || !v.HasMember("item_id")) return std::nullopt;
+  GoodsItem g;
+  g.item_id = std::strtoll(Text(v, "item_id"), nullptr, 10);
+  g.activity_id = Wide(v, "activity_id");
+  g.title = Wide(v, "title");
+  g.desc = Wide(v, "desc");
+  g.item_url = Wide(v, "item_url");
+  g.pic_url = Wide(v, "pic_url");
+  g.pic_url_2 = Wide(v, "pic_url_2");
+  g.coupon_url = Wide(v, "coupon_url");
+  g.shop_name = Wide(v, "shop_name");
+  g.me_code = Wide(v, "me_code");
+  g.coupon_expire = Wide(v, "coupon_expire");
+  g.is_tmall = std::strcmp(Text(v, "is_tmall"), "False") == 0 ? GoodsItem::kTaobao : GoodsItem::kTmall;
+  g.post_free = v.HasMember("post_free") ? Int32(v, "post_free") : 1;
+  g.price_original = Float(v, "price_original");
+  g.price_discount = Float(v, "price_discount");
+  g.campaign.commission_rate = Float(v, "tk_rate");
+  g.coupon_start_fee = Float(v, "coupon_start_fee");
+  g.coupon_fee = Float(v, "coupon_fee");
+  g.sales = Int32(v, "sales");
+  g.coupon_count = Int32(v, "coupon_count");
+  g.coupon_surplus = Int32(v, "coupon_surplus");
+  return g;
+}
+
+bool SameGoods(const GoodsItem& a, const GoodsItem& b) {
+  GoodsItem x = a, y = b;
+  for (auto [p, q] : {std::pair{&x.price_original, &y.price_original}, std::pair{&x.price_discount, &y.price_discount},
+                      std::pair{&x.campaign.commission_rate, &y.campaign.commission_rate},
+                      std::pair{&x.coupon_start_fee, &y.coupon_start_fee}, std::pair{&x.coupon_fee, &y.coupon_fee}}) {
+    if (std::memcmp(p, q, sizeof(float)) != 0) return false;
+    *p = *q = 0;
+  }
+  return x == y;
+}
 
 bool ParseReference(const QByteArray& ansi, rapidjson::Document& doc) {
   const QByteArray utf8 = AnsiToUtf8(ansi);
