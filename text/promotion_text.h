@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include "goods/goods_item.h"
+
+namespace prunko {
+
+// Reads a promotion text copied from another group or site into `goods`
+// (passed in fresh): the item behind its Tao passwords and links, looked up
+// through the Alimama session or the cloud service as the account's
+// privilege_mode says, then the title (when `match_title`) and the
+// introduction taken from the text itself. False when no item was found or
+// the lookup failed; `goods` may then be partly filled.
+bool ParsePromotionText(const QString& text, bool match_title, GoodsItem& goods);
+
+}  // namespace prunko
