@@ -44,7 +44,10 @@ bool IsNumber(const std::string& text) { return IsFixedDecimal(text, 0); }
 }  // namespace
 
 AlimamaStandIn::AlimamaStandIn(StandInServer& server) : catalogue_(SeedCatalogue()) {
+  // The Tao passwords in other publishers' texts restore to the coupons.
+  for (const SeedGoods& g : catalogue_) tao_passwords_[SeedTaoPassword(g)] = SeedMeLandingLink(g);
   RouteCouponLanding(server);
+  RouteTextLinks(server);
   RouteItemSearch(server);
   RouteCampaigns(server);
   RouteLinks(server);
@@ -446,6 +449,38 @@ void AlimamaStandIn::RouteGateway(StandInServer& server) {
     data.EndObject();
     return success(kItemInfo, data);
   }));
+}
+
+void AlimamaStandIn::RouteTextLinks(StandInServer& server) {
+  const auto path_of = [](const std::string& link) { return link.substr(link.find('/', link.find("//") + 2)); };
+  for (const SeedGoods& g : catalogue_) {
+    // A short link goes to a page that carries its target in "tu", as
+    // Taobao's do; the client takes the target from the address.
+    server.Handle(kShortLinkHost, "GET", path_of(SeedShortLink(g)), [g](const httplib::Request& req, httplib::Response& res) {
+      // Whatever Referer the client's chain of redirects gives.
+      const std::string referer = req.get_header_value("Referer");
+      if (const std::string fault = HeaderFault(req, referer, CookieRule::kAbsent); !fault.empty()) {
+        return Refuse(res, fault);
+      }
+      std::string tu;
+      for (const unsigned char c : SeedItemPage(g)) {
+        static const char kHex[] = "0123456789ABCDEF";
+        if (std::isalnum(c)) {
+          tu += static_cast<char>(c);
+        } else {
+          tu += {'%', kHex[c >> 4], kHex[c & 15]};
+        }
+      }
+      RedirectTo(std::string("http://") + kShortLinkHost + "/t_js?tu=" + tu)(req, res);
+    });
+    // A page that holds the coupon's landing link in its script.
+    server.Handle(kPromoPageHost, "GET", path_of(SeedPromoPage(g)), [g](const httplib::Request& req, httplib::Response& res) {
+      if (const std::string fault = HeaderFault(req, "", CookieRule::kAbsent); !fault.empty()) return Refuse(res, fault);
+      res.set_content("<html><head><script>var url = '" + SeedActivityLandingLink(g) +
+                          "';</script></head><body>正在打开…</body></html>",
+                      "text/html; charset=utf-8");
+    });
+  }
 }
 
 void AlimamaStandIn::RouteShortUrlApi(StandInServer& tls_server) {

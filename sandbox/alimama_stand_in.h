@@ -31,6 +31,9 @@ class AlimamaStandIn {
   static constexpr char kTaobaoItemHost[] = "item.taobao.test";
   static constexpr char kH5Gateway[] = "h5api.m.taobao.test";
   static constexpr char kWeiboApiHost[] = "api.weibo.test";
+  // Where the links of other publishers' texts lead (cloud_seed.h).
+  static constexpr char kShortLinkHost[] = "s.click.taobao.test";
+  static constexpr char kPromoPageHost[] = "m.tb.test";
 
   static constexpr char kToken[] = "e3b8f51a7d0c2";
   static constexpr int64_t kMemberId = 12345678;
@@ -67,7 +70,7 @@ class AlimamaStandIn {
   static void RouteShortUrlApi(StandInServer& tls_server);
 
   // The me code of a seeded coupon.
-  static std::string MeCode(const SeedGoods& goods) { return "me" + goods.activity_id; }
+  static std::string MeCode(const SeedGoods& goods) { return SeedMeCode(goods); }
 
  private:
   bool LoggedIn(const httplib::Request& req) const;
@@ -79,6 +82,7 @@ class AlimamaStandIn {
   void RouteCampaigns(StandInServer& server);
   void RouteLinks(StandInServer& server);
   void RouteGateway(StandInServer& server);
+  void RouteTextLinks(StandInServer& server);
   // A Tao password for an address, remembered so that it resolves again.
   std::string TaoPasswordFor(const std::string& address);
   const SeedGoods* Goods(int64_t item_id) const;

@@ -1,5 +1,7 @@
 #include "sandbox/cloud_seed.h"
 
+#include "sandbox/reply_json.h"
+
 namespace prunko::sandbox {
 
 std::vector<SeedAccount> SeedAccounts() {
@@ -45,17 +47,57 @@ std::vector<SeedGoods> SeedCatalogue() {
   return goods;
 }
 
+std::string SeedMeCode(const SeedGoods& g) { return ShortCode("me" + g.activity_id, 22) + "%3D%3D"; }
+
+std::string SeedMeLandingLink(const SeedGoods& g) {
+  return "https://uland.taobao.test/coupon/edetail?me=" + SeedMeCode(g);
+}
+
+std::string SeedActivityLandingLink(const SeedGoods& g) {
+  return "https://uland.taobao.test/coupon/edetail?activityId=" + g.activity_id + "&itemId=" + std::to_string(g.item_id);
+}
+
+std::string SeedItemPage(const SeedGoods& g) { return "https://item.taobao.test/item.htm?id=" + std::to_string(g.item_id); }
+
+std::string SeedTaoPassword(const SeedGoods& g) { return "￥" + ShortCode("tkl" + g.activity_id, 11) + "￥"; }
+
+std::string SeedShortLink(const SeedGoods& g) { return "http://s.click.taobao.test/" + ShortCode("s" + g.activity_id, 7); }
+
+std::string SeedPromoPage(const SeedGoods& g) { return "http://m.tb.test/h." + ShortCode("h" + g.activity_id, 7); }
+
+std::string SeedGroupImage(const SeedGoods& g) {
+  const std::string code = ShortCode("img" + g.activity_id, 20);
+  return "{" + code.substr(0, 8) + "-" + code.substr(8, 4) + "-" + code.substr(12, 8) + "}.jpg";
+}
+
 std::vector<SeedGroup> SeedGroups() {
   SeedGroup clothes{610002001, "精品服饰采集群", {}};
   SeedGroup home{610002002, "居家好物采集群", {}};
   const std::vector<SeedGoods> catalogue = SeedCatalogue();
   for (size_t i = 0; i < 24; ++i) {
     const SeedGoods& g = catalogue[i];
-    std::string text = "【" + std::string(g.tmall ? "天猫" : "淘宝") + "】" + g.title + "\n原价" +
-                       std::to_string(static_cast<int>(g.price)) + "元，券后" +
-                       std::to_string(static_cast<int>(g.price - g.coupon_fee)) +
-                       "元\n领券：https://uland.taobao.com/coupon/edetail?activityId=" + g.activity_id +
-                       "&itemId=" + std::to_string(g.item_id) + "\n" + g.desc;
+    const std::string shop = g.tmall ? "【天猫】" : "【淘宝】";
+    const std::string prices = "原价" + std::to_string(static_cast<int>(g.price)) + "元，券后" +
+                               std::to_string(static_cast<int>(g.price - g.coupon_fee)) + "元";
+    std::string text;
+    // The four ways messages come: a QQ message with its picture mark, a
+    // Tao password and a short link; a landing link; a page that holds
+    // one; a short link alone.
+    switch (i % 4) {
+      case 0:
+        text = "[image=" + SeedGroupImage(g) + "]\r" + g.title + "\r" + prices + "\r【推荐理由】" + g.desc +
+               "\r复制这条信息" + SeedTaoPassword(g) + "，打开【手机淘宝】即可领券\r下单：" + SeedShortLink(g) + "\r";
+        break;
+      case 1:
+        text = shop + g.title + "\n" + prices + "\n领券：" + SeedActivityLandingLink(g) + "\n" + g.desc;
+        break;
+      case 2:
+        text = g.title + "\n----------\n" + g.desc + "，" + prices + "\n戳这里：" + SeedPromoPage(g) + "\n";
+        break;
+      default:
+        text = shop + g.title + "\n" + prices + "\n抢购：" + SeedShortLink(g) + "\n" + g.desc + "\n";
+        break;
+    }
     (i % 2 ? home : clothes).messages.push_back(text);
   }
   return {clothes, home};

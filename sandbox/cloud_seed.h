@@ -52,4 +52,25 @@ std::vector<SeedAccount> SeedAccounts();
 std::vector<SeedGoods> SeedCatalogue();
 std::vector<SeedGroup> SeedGroups();
 
+// How the seeded goods are promoted in other publishers' messages, and where
+// their links lead; the stand-ins serve all of it.
+// The coupon's "me" code as links carry it: more than 20 characters, "=="
+// at the end, written "%3D%3D".
+std::string SeedMeCode(const SeedGoods& g);
+// https://uland.taobao.test/coupon/edetail?me=<me code>
+std::string SeedMeLandingLink(const SeedGoods& g);
+// https://uland.taobao.test/coupon/edetail?activityId=<activity>&itemId=<item>
+std::string SeedActivityLandingLink(const SeedGoods& g);
+// https://item.taobao.test/item.htm?id=<item>
+std::string SeedItemPage(const SeedGoods& g);
+// "￥" + letters and digits + "￥", restoring to the me landing link.
+std::string SeedTaoPassword(const SeedGoods& g);
+// http://s.click.taobao.test/<code>: redirects to a page whose "tu"
+// parameter is the item's page.
+std::string SeedShortLink(const SeedGoods& g);
+// http://m.tb.test/h.<code>: a page holding the activity landing link.
+std::string SeedPromoPage(const SeedGoods& g);
+// The picture a collection group's message marks: "{GUID}.jpg".
+std::string SeedGroupImage(const SeedGoods& g);
+
 }  // namespace prunko::sandbox

@@ -108,6 +108,7 @@ Endpoints CloudStandIn::SandboxEndpoints() const {
   e.summary_site_suffix = QString::fromLatin1(kSummarySites + 1);
   e.group_relay = url(kRelayHost, "/msg_api.php");
   e.image_cdn = QString::fromLatin1(kPictureHost);
+  e.qq_group_image_host = QString::fromLatin1(kGroupImageHost);
   return e;
 }
 
@@ -497,6 +498,18 @@ void CloudStandIn::RouteGroups() {
 }
 
 void CloudStandIn::RoutePictures() {
+  // The pictures the collection groups' messages mark.
+  server_.Handle(kGroupImageHost, "GET", "/cgi/svr/chatimg/get", [this](const httplib::Request& req, httplib::Response& res) {
+    std::string fault;
+    const auto form = ReadClientForm(req, "", CookieRule::kAbsent, RawQuery(req), {{"pic"}}, fault);
+    const bool known = form && std::any_of(catalogue_.begin(), catalogue_.end(),
+                                           [&](const SeedGoods& g) { return SeedGroupImage(g) == (*form)["pic"]; });
+    if (!known) {
+      res.status = 404;
+      return res.set_content(fault.empty() ? "no such picture" : fault, "text/plain");
+    }
+    res.set_content(SeedPicture(), "image/jpeg");
+  });
   for (const SeedGoods& g : catalogue_) {
     server_.Handle(kPictureHost, "GET", "/bao/" + std::to_string(g.item_id) + ".jpg",
                    [](const httplib::Request& req, httplib::Response& res) {

@@ -30,6 +30,7 @@ class CloudStandIn {
   static constexpr char kRelayHost[] = "relay.velmorind.test";
   static constexpr char kSummarySites[] = "*.site.velmorind.test";
   static constexpr char kPictureHost[] = "img.velmorind.test";
+  static constexpr char kGroupImageHost[] = "gchat.qpic.test";
 
   // Registers every route; call before the server starts.
   explicit CloudStandIn(StandInServer& server);

@@ -43,7 +43,7 @@ QString EndpointsIni(const prunko::Endpoints& e, const prunko::sandbox::StandInS
       {"mobile_shop_host", e.mobile_shop_host},     {"taobao_item_host", e.taobao_item_host},
       {"tmall_item_host", e.tmall_item_host},       {"taobao_root_domain", e.taobao_root_domain},
       {"h5_gateway", e.h5_gateway},                 {"image_cdn", e.image_cdn},
-      {"weibo_short_url_api", e.weibo_short_url_api},
+      {"weibo_short_url_api", e.weibo_short_url_api}, {"qq_group_image_host", e.qq_group_image_host},
   };
   for (const auto& [key, value] : roles) ini += QString::fromLatin1(key) + u'=' + value + QStringLiteral("\r\n");
   ini += QStringLiteral("[ConnectTo]\r\n");

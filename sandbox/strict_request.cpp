@@ -153,7 +153,8 @@ std::string HeaderFault(const httplib::Request& req, const std::string& referer,
   }
   if (referer.empty() && req.has_header("Referer")) return "a Referer where none belongs";
   if (!referer.empty()) {
-    if (std::string fault = once("Referer", referer); !fault.empty()) return fault;
+    // The server hands header values over percent-decoded (cpp-httplib 0.11).
+    if (std::string fault = once("Referer", httplib::detail::decode_url(referer, false)); !fault.empty()) return fault;
   }
   if (cookie == CookieRule::kAbsent && req.has_header("Cookie")) return "a Cookie where none belongs";
   if (cookie == CookieRule::kPresent &&

@@ -61,8 +61,11 @@ TEST_F(Feeds, GroupsListAndMessagesWithPaging) {
   EXPECT_EQ(FetchGroupMessages(groups[0], messages, error), kGroupMessagesNew);
   EXPECT_EQ(messages.size(), 10);
   EXPECT_EQ(groups[0].maxid, 12);
-  EXPECT_TRUE(messages[0].contains(QString::fromUtf8("【天猫】")));
-  EXPECT_TRUE(messages[0].contains(u"https://uland.taobao.com/coupon/edetail?activityId="));
+  // Each message as the group's members posted it, Chinese, marks and links included.
+  const sandbox::SeedGoods first = sandbox::SeedCatalogue()[4];  // the group's third message
+  EXPECT_TRUE(messages[0].startsWith(u"[image={")) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains(QString::fromStdString(sandbox::SeedTaoPassword(first))));
+  EXPECT_TRUE(messages[0].contains(QString::fromStdString("\r下单：" + sandbox::SeedShortLink(first) + "\r")));
   EXPECT_EQ(server_.Requests().back().body, R"(uin={"data":[{"groupuin":"610002001","maxid":"2"}]})");
 
   EXPECT_EQ(FetchGroupMessages(groups[0], messages, error), kGroupMessagesNew);
