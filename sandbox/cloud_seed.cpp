@@ -85,8 +85,9 @@ std::vector<SeedGroup> SeedGroups() {
     // one; a short link alone.
     switch (i % 4) {
       case 0:
-        text = "[image=" + SeedGroupImage(g) + "]\r" + g.title + "\r" + prices + "\r【推荐理由】" + g.desc +
-               "\r复制这条信息" + SeedTaoPassword(g) + "，打开【手机淘宝】即可领券\r下单：" + SeedShortLink(g) + "\r";
+        text = "[image=" + SeedGroupImage(g) + "]\r" + g.title + "\r" + prices + "\r复制这条信息" +
+               SeedTaoPassword(g) + "，打开【手机淘宝】即可领券\r【推荐理由】" + g.desc + "\r下单：" +
+               SeedShortLink(g) + "\r";
         break;
       case 1:
         text = shop + g.title + "\n" + prices + "\n领券：" + SeedActivityLandingLink(g) + "\n" + g.desc;

@@ -35,7 +35,8 @@ TEST(CopyTextValues, PriceTextDropsAZeroDecimal) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{12.0, "12"}, {29.96, "30"}, {9.9f, "9.9"}, {0, "0"}, {-3.04, "-3"}, {100.04f, "100"}, {100.05f, "100.1"}};
+  } cases[] = {{12.0, "12"},  {29.96, "30"},    {9.9f, "9.9"},     {0, "0"},
+               {-3.04, "-3"}, {100.04f, "100"}, {100.05f, "100.1"}};
   for (const auto& c : cases) EXPECT_EQ(PriceText(c.value), U(c.text)) << c.value;
 }
 
@@ -44,11 +45,11 @@ TEST(CopyTextValues, PriceAfterTheCoupon) {
     float original, discount, coupon, threshold;
     const char* text;
   } cases[] = {
-      {50, 0, 10, 0, "40"},    // no discount price yet: the coupon off
-      {8, 0, 10, 0, "8"},      // a coupon above the price: the price
-      {50, 60, 10, 0, "40"},   // a discount price above the price: computed again
+      {50, 0, 10, 0, "40"},   // no discount price yet: the coupon off
+      {8, 0, 10, 0, "8"},     // a coupon above the price: the price
+      {50, 60, 10, 0, "40"},  // a discount price above the price: computed again
       {50, 35.5f, 10, 0, "35.5"},
-      {59, 0, 20, 99, "满99元后可用优惠券立减20"},  // the threshold above the price
+      {59, 0, 20, 99, "满99元后可用优惠券立减20"},        // the threshold above the price
       {59, 0, 20.9f, 99.9f, "满99元后可用优惠券立减20"},  // whole numbers, toward zero
       {59, 0, 20, 59, "39"},
   };
@@ -63,9 +64,9 @@ TEST(CopyTextValues, PriceAfterTheCoupon) {
 }
 
 TEST(CopyTextValues, ItemPlaceholdersOfEveryKind) {
-  QString text = U(
-      "{短标题}|{介绍}|{店铺名称}|{店铺类型}|{原价}|{券后价}|{销量}|{包邮}|{佣金比例}|{券满}|{券额}|"
-      "{优惠券剩余数量}|{优惠券有效限期}|{未知}|{短标题}");
+  QString text =
+      U("{短标题}|{介绍}|{店铺名称}|{店铺类型}|{原价}|{券后价}|{销量}|{包邮}|{佣金比例}|{券满}|{券额}|"
+        "{优惠券剩余数量}|{优惠券有效限期}|{未知}|{短标题}");
   FillItemPlaceholders(text, Item());
   EXPECT_EQ(text, U("夏季新款纯棉短袖T恤|精选好物，品质保证|优品生活馆|天猫|59.9|39.9|1234|包邮|20.50|59.0|20.0|"
                     "800|2027-01-10|{未知}|夏季新款纯棉短袖T恤"));
