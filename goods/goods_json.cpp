@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/json_reply.h"
+#include "core/text_convert.h"
 
 namespace prunko {
 namespace {
@@ -226,7 +227,9 @@ QString GoodsToJson(const GoodsItem& item) {
   return Finished(buffer);
 }
 
-QString GoodsListToJson(std::span<const GoodsItem> items) {
+namespace {
+
+QByteArray GoodsListUtf8(std::span<const GoodsItem> items) {
   rapidjson::StringBuffer buffer;
   JsonWriter writer(buffer);
   writer.StartObject();
@@ -237,7 +240,16 @@ QString GoodsListToJson(std::span<const GoodsItem> items) {
   for (const GoodsItem& item : items) WriteGoods(writer, item);
   writer.EndArray();
   writer.EndObject();
-  return Finished(buffer);
+  return QByteArray(buffer.GetString(), static_cast<qsizetype>(buffer.GetSize()));
+}
+
+}  // namespace
+
+QString GoodsListToJson(std::span<const GoodsItem> items) { return QString::fromUtf8(GoodsListUtf8(items)); }
+
+QByteArray GoodsListToAnsiJson(std::span<const GoodsItem> items) {
+  QByteArray utf8 = GoodsListUtf8(items);
+  return AnsiCodePageIsUtf8() ? utf8 : Utf8ToAnsi(utf8);
 }
 
 }  // namespace prunko

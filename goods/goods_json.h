@@ -33,5 +33,7 @@ std::optional<QList<GoodsItem>> GoodsListFromJson(const QByteArray& ansi_json);
 QString GoodsToJson(const GoodsItem& item);
 // The whole document.
 QString GoodsListToJson(std::span<const GoodsItem> items);
+// The same in the ANSI code page, as the pool file holds it.
+QByteArray GoodsListToAnsiJson(std::span<const GoodsItem> items);
 
 }  // namespace prunko

@@ -1,0 +1,274 @@
+#include "goods/goods_manager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <random>
+
+#include "core/app_paths.h"
+#include "core/digest.h"
+#include "core/file_util.h"
+#include "core/json_reply.h"
+#include "core/log_file.h"
+#include "core/log_sink.h"
+#include "core/no_destructor.h"
+#include "core/text_convert.h"
+#include "goods/goods_json.h"
+#include "net/endpoints.h"
+#include "net/http_client.h"
+
+namespace prunko {
+namespace {
+
+constexpr char16_t kPoolFile[] = u"goods_source_list.txt";
+constexpr qint64 kFirstSaveMs = 5000;
+constexpr qint64 kSaveEveryMs = 1800000;
+constexpr qint64 kPictureWaitMs = 300000;
+constexpr int kDownloadSeconds = 60;
+
+QString PoolFilePath() { return Paths().cached_dir + QString::fromUtf16(kPoolFile); }
+
+// The tick count in 32 bits, a pseudo-random number up to 32767 and the
+// item id, as the pool has always keyed its entries.
+qint64 NewPoolKey(qint64 item_id) {
+  thread_local std::minstd_rand random(std::random_device{}());
+  const auto ticks = static_cast<quint32>(CurrentClock().TickCount());
+  return static_cast<qint64>(ticks) + std::uniform_int_distribution<int>(0, 32767)(random) + item_id;
+}
+
+// Where the picture of `url` is cached.
+QString PicturePath(const QString& temp_dir, const QString& url) {
+  return temp_dir + Md5Hex(url) + QStringLiteral(".jpg");
+}
+
+QString PictureUrl(const GoodsItem& g) { return g.pic_url_2.isEmpty() ? g.pic_url : g.pic_url_2; }
+
+}  // namespace
+
+GoodsManager::~GoodsManager() { StopThreadsForTests(); }
+
+void GoodsManager::SetTextParser(TextParser parser) {
+  std::lock_guard lock(mutex_);
+  parse_text_ = std::move(parser);
+}
+
+void GoodsManager::SetListener(PoolListener* listener) {
+  std::lock_guard lock(mutex_);
+  listener_ = listener;
+}
+
+void GoodsManager::SetFilter(const GoodsFilter& filter) {
+  std::lock_guard lock(mutex_);
+  filter_ = filter;
+}
+
+GoodsFilter GoodsManager::filter() const {
+  std::lock_guard lock(mutex_);
+  return filter_;
+}
+
+bool GoodsManager::Passes(const GoodsItem& g) const {
+  const GoodsFilter f = filter();
+  if (f.tmall_only && g.is_tmall == GoodsItem::kTaobao) return false;
+  if (g.sales < f.min_sales) return false;
+  if (static_cast<float>(f.min_price) > g.price_discount) return false;
+  for (const QString& word : f.filter_words) {
+    if (!word.isEmpty() && (g.title.contains(word) || g.desc.contains(word))) return false;
+  }
+  return true;
+}
+
+bool GoodsManager::AddGoods(GoodsItem goods, bool check_duplicate, bool apply_filter, bool at_front) {
+  if (apply_filter && !Passes(goods)) return false;
+  for (QString* text : {&goods.title, &goods.desc}) {
+    for (const char16_t c : {u'\r', u'\n', u'\t'}) text->remove(QChar(c));
+  }
+  GoodsItem stored;
+  {
+    std::lock_guard lock(pool_lock_);
+    if (check_duplicate && pool_.HoldsItem(goods.item_id)) return false;
+    goods.pool_key = NewPoolKey(goods.item_id);
+    // Two keys that fall together would let one entry's write-back land on
+    // the other: a key already in the pool moves on.
+    while (pool_.HoldsKey(goods.pool_key)) ++goods.pool_key;
+    goods.send_status = GoodsItem::kWaiting;
+    stored = goods;
+    pool_.Insert(std::move(goods), at_front);
+  }
+  PoolListener* listener = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    listener = listener_;
+  }
+  if (listener) listener->OnGoodsAdded(stored, at_front);
+  return true;
+}
+
+int GoodsManager::UpdateByKey(const GoodsItem& goods) {
+  std::lock_guard lock(pool_lock_);
+  const qsizetype i = pool_.IndexOfKey(goods.pool_key);
+  if (i < 0) return -1;
+  pool_.Replace(i, goods);
+  return static_cast<int>(i);
+}
+
+void GoodsManager::ShowMessage(const QString& message, const QByteArray& received) {
+  PoolListener* listener = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    listener = listener_;
+  }
+  if (listener) listener->ShowPoolStatus(message);
+  LogPrint(u"%s", message);
+  WriteOutput(AnsiToWide(received));
+}
+
+bool GoodsManager::ParseGoodsList(const QByteArray& ansi_json, bool check_duplicate, bool apply_filter) {
+  rapidjson::Document doc;
+  if (!ParseAnsiJson(ansi_json, doc) || !doc.IsObject()) {
+    ShowMessage(QStringLiteral("获取商品列表JSON格式出现问题"), ansi_json);
+    return false;
+  }
+  const auto data = doc.FindMember("data");
+  if (!doc.HasMember("status") || data == doc.MemberEnd()) {
+    ShowMessage(QStringLiteral("返回的参数不全，未找到status/data参数"), ansi_json);
+    return false;
+  }
+  if (!data->value.IsArray()) {
+    ShowMessage(QStringLiteral("返回的商品data数据不是array"), ansi_json);
+    return false;
+  }
+  if (data->value.Empty()) return false;
+  LogPrint(u"接收到%d个商品", static_cast<int>(data->value.Size()));
+  for (const rapidjson::Value& element : data->value.GetArray()) {
+    if (std::optional<GoodsItem> goods = GoodsFromJson(element)) {
+      AddGoods(std::move(*goods), check_duplicate, apply_filter, false);
+    }
+  }
+  picture_event_.Set();
+  return true;
+}
+
+bool GoodsManager::ParseOneGoods(const QByteArray& ansi_json, bool check_duplicate) {
+  rapidjson::Document doc;
+  if (!ParseAnsiJson(ansi_json, doc) || !doc.IsObject()) {
+    ShowMessage(QStringLiteral("解析单个商品JSON格式出现问题"), ansi_json);
+    return false;
+  }
+  if (std::optional<GoodsItem> goods = GoodsFromJson(doc)) AddGoods(std::move(*goods), check_duplicate, false, false);
+  picture_event_.Set();
+  return true;
+}
+
+bool GoodsManager::AddFromText(const QByteArray& ansi_text) {
+  const QString text = AnsiToWide(ansi_text);
+  TextParser parse;
+  {
+    std::lock_guard lock(mutex_);
+    parse = parse_text_;
+  }
+  GoodsItem goods;
+  if (!parse || !parse(text, goods)) return false;
+  // A collection group's message: its picture mark, then the title line.
+  static const NoDestructor<QRegularExpression> mark(QStringLiteral(R"(\[image=([^\r\n\[\]]+)\]\r([^\r\n{}]+)\r)"));
+  const QRegularExpressionMatch m = mark->match(text);
+  if (m.hasMatch()) {
+    if (!m.captured(1).isEmpty()) {
+      goods.pic_url_2 = QStringLiteral("http://") + CurrentEndpoints().qq_group_image_host +
+                        QStringLiteral("/cgi/svr/chatimg/get?pic=") + m.captured(1);
+    }
+    if (!m.captured(2).isEmpty()) goods.title = m.captured(2);
+  }
+  AddGoods(std::move(goods), true, true, false);
+  picture_event_.Set();
+  return true;
+}
+
+void GoodsManager::LoadPool() {
+  const QString path = PoolFilePath();
+  if (!FileExists(path)) return;
+  QByteArray content;
+  if (ReadFileBytes(path, content) && !content.isEmpty()) ParseGoodsList(content, false, false);
+}
+
+void GoodsManager::SavePool() {
+  QDir().mkpath(Paths().cached_dir);
+  const QList<GoodsItem> pool = WithPool([](const GoodsPool& p) { return p.Snapshot(); });
+  QList<GoodsItem> waiting;
+  waiting.reserve(pool.size());
+  for (const GoodsItem& g : pool) {
+    if (g.send_status == GoodsItem::kWaiting) waiting.append(g);
+  }
+  // Written whole or not at all: the file before stays until the new one
+  // is complete.
+  WriteFileBytes(PoolFilePath(), GoodsListToAnsiJson(waiting));
+}
+
+void GoodsManager::PictureWorkerPass() {
+  const QString temp_dir = Paths().temp_dir;
+  QDir().mkpath(temp_dir);
+  const QList<GoodsItem> snapshot = WithPool([](const GoodsPool& p) { return p.Snapshot(); });
+  for (const GoodsItem& g : snapshot) {
+    if (!g.local_pic_path.isEmpty() && FileExists(g.local_pic_path)) continue;
+    const QString url = PictureUrl(g);
+    const QString path = PicturePath(temp_dir, url);
+    if (FileExists(path)) continue;
+    bool saved = HttpClient().Download(kDownloadSeconds, url, path, QString(), QString());
+    if (!saved && url == g.pic_url_2) saved = HttpClient().Download(kDownloadSeconds, g.pic_url, path, {}, {});
+    if (!saved) QFile::remove(path);
+  }
+  WithPool([&temp_dir](GoodsPool& pool) {
+    for (qsizetype i = 0; i < pool.size(); ++i) {
+      const GoodsItem& g = pool.at(i);
+      if (!g.local_pic_path.isEmpty() && FileExists(g.local_pic_path)) continue;
+      const QString path = PicturePath(temp_dir, PictureUrl(g));
+      pool.SetPicturePath(i, FileExists(path) ? path : QString());
+    }
+  });
+}
+
+void GoodsManager::StartThreads() {
+  stopping_ = false;
+  stop_.Reset();
+  threads_.emplace_back([this] { PictureThread(); });
+  threads_.emplace_back([this] { SaveThread(); });
+}
+
+void GoodsManager::StopThreadsForTests() {
+  stopping_ = true;
+  stop_.Set();
+  picture_event_.Set();
+  for (std::thread& t : threads_) t.join();
+  threads_.clear();
+}
+
+void GoodsManager::SaveThread() {
+  LogPrint(u"开启已选商品定时保存线程");
+  if (stop_.Wait(kFirstSaveMs)) return;
+  do {
+    SavePool();
+  } while (!stop_.Wait(kSaveEveryMs));
+}
+
+void GoodsManager::PictureThread() {
+  LogPrint(u"开启商品图片管理线程");
+  LogPrint(u"图片下载目录:%s", Paths().temp_dir);
+  while (!stopping_) {
+    try {
+      PictureWorkerPass();
+    } catch (...) {
+      const QString what = QStringLiteral("GoodsManager::ThreadWorker发生一个异常");
+      WriteError(what);
+      LogPrint(u"【×】%s", what);
+    }
+    picture_event_.Wait(kPictureWaitMs);
+  }
+}
+
+GoodsManager& AppGoods() {
+  static NoDestructor<GoodsManager> goods;
+  return *goods;
+}
+
+}  // namespace prunko
