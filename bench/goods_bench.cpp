@@ -3,7 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 #include <rapidjson/document.h>
 
@@ -18,7 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "core/app_paths.h"
+#include "core/digest.h"
 #include "goods/goods_json.h"
+#include "goods/goods_manager.h"
+#include "support/fake_clock.h"
 
 namespace prunko {
 namespace {
@@ -120,6 +127,100 @@ void BM_PoolRead_QJsonDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_PoolRead_QJsonDocument)->Unit(benchmark::kMillisecond);
 
+// The goods manager at a full pool, in a folder of its own.
+class PoolFolder {
+ public:
+  PoolFolder() {
+    AppPaths paths;
+    paths.cached_dir = dir_.path() + QStringLiteral("/cached/");
+    paths.temp_dir = dir_.path() + QStringLiteral("/prunko_temp/");
+    SetPaths(paths);
+  }
+  ~PoolFolder() { SetPaths({}); }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// The resident size of the process.
+double ResidentMiB() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1 << 20) : 0;
+}
+
+void BM_AddGoodsWithDuplicateCheck(benchmark::State& state) {
+  const QList<GoodsItem> items = Pool(kPoolItems);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto manager = std::make_unique<GoodsManager>();
+    state.ResumeTiming();
+    for (const GoodsItem& g : items) manager->AddGoods(g, true, false, false);
+    state.PauseTiming();
+    manager.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kPoolItems);
+}
+BENCHMARK(BM_AddGoodsWithDuplicateCheck)->Unit(benchmark::kMillisecond);
+
+void BM_SavePool(benchmark::State& state) {
+  PoolFolder folder;
+  GoodsManager manager;
+  for (const GoodsItem& g : Pool(kPoolItems)) manager.AddGoods(g, false, false, false);
+  for (auto _ : state) manager.SavePool();
+  state.SetItemsProcessed(state.iterations() * kPoolItems);
+}
+BENCHMARK(BM_SavePool)->Unit(benchmark::kMillisecond);
+
+// Also what the pool holds in memory: the resident size before and after.
+// With a fresh heap the load also pays for touching every page it fills for
+// the first time, as at start-up; without, it reuses the pages the pool
+// before it freed.
+void BM_LoadPool(benchmark::State& state) {
+  const bool fresh_heap = state.range(0) != 0;
+  PoolFolder folder;
+  {
+    GoodsManager saver;
+    for (const GoodsItem& g : Pool(kPoolItems)) saver.AddGoods(g, false, false, false);
+    saver.SavePool();
+  }
+  FreshHeap();
+  double grown = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto manager = std::make_unique<GoodsManager>();
+    const double before = ResidentMiB();
+    state.ResumeTiming();
+    manager->LoadPool();
+    state.PauseTiming();
+    grown = ResidentMiB() - before;
+    manager.reset();
+    if (fresh_heap) FreshHeap();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kPoolItems);
+  state.counters["pool_MiB"] = grown;
+}
+BENCHMARK(BM_LoadPool)->ArgName("fresh_heap")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PictureWorkerPassAllCached(benchmark::State& state) {
+  PoolFolder folder;
+  GoodsManager manager;
+  QList<GoodsItem> items = Pool(kPoolItems);
+  QDir().mkpath(Paths().temp_dir);
+  for (const GoodsItem& g : items) {
+    QFile picture(Paths().temp_dir + Md5Hex(g.pic_url) + QStringLiteral(".jpg"));
+    if (picture.open(QIODevice::WriteOnly)) picture.write("jpg");
+    manager.AddGoods(g, false, false, false);
+  }
+  manager.PictureWorkerPass();  // the paths set once
+  for (auto _ : state) manager.PictureWorkerPass();
+  state.SetItemsProcessed(state.iterations() * kPoolItems);
+}
+BENCHMARK(BM_PictureWorkerPassAllCached)->Unit(benchmark::kMillisecond);
+
 // Prints as usual, then how our reader compares with its peers.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -153,6 +254,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace prunko
 
 int main(int argc, char** argv) {
+  // The log's 50 ms pause between a worker's lines is a wait, not work:
+  // it takes no time here (the pool is loaded on the UI thread, which does
+  // not pause at all).
+  prunko::FakeClock clock;
+  prunko::ScopedClock use_clock(clock);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   prunko::RatioReporter reporter;

@@ -22,6 +22,16 @@ QByteArrayView WithoutMarkBytes(QByteArrayView text) {
   return text;
 }
 
+// Whether the text is parsed as it stands: in the UTF-8 code page, text that
+// opens as JSON does. The conversion would change nothing a reader sees:
+// the parse stops at a NUL where the conversion would cut, an invalid
+// sequence inside a string becomes U+FFFD when the reader decodes that
+// string, as it would in the whole text, and outside strings such a byte is
+// no JSON either way.
+bool ReadsAsItStands(const QByteArray& ansi) {
+  return AnsiCodePageIsUtf8() && !ansi.isEmpty() && static_cast<unsigned char>(ansi[0]) < 0x80;
+}
+
 // Parses `utf8` in place, in a copy the document's own allocator holds: its
 // strings then stay where they are instead of being copied one by one.
 bool ParseInPlace(QByteArrayView utf8, rapidjson::Document& doc) {
@@ -42,16 +52,19 @@ const rapidjson::Value* Member(const rapidjson::Value& object, const char* key) 
 }  // namespace
 
 bool ParseAnsiJson(const QByteArray& ansi, rapidjson::Document& doc) {
-  if (AnsiCodePageIsUtf8() && !ansi.isEmpty() && static_cast<unsigned char>(ansi[0]) < 0x80) {
-    // Text that opens as JSON does, parsed as it stands: the conversion
-    // would change nothing a reader sees. The parse stops at a NUL where the
-    // conversion would cut, an invalid sequence inside a string becomes
-    // U+FFFD when the reader decodes that string, as it would in the whole
-    // text, and outside strings such a byte is no JSON either way.
-    return ParseInPlace(ansi, doc);
-  }
+  if (ReadsAsItStands(ansi)) return ParseInPlace(ansi, doc);
   const QByteArray utf8 = AnsiToUtf8(ansi);
   return ParseInPlace(WithoutMarkBytes(utf8), doc);
+}
+
+bool ParseAnsiJsonInPlace(QByteArray& text, rapidjson::Document& doc) {
+  if (text.isEmpty()) return ParseAnsiJson(text, doc);
+  if (!ReadsAsItStands(text)) {
+    text = AnsiToUtf8(text);
+    text.remove(0, text.size() - WithoutMarkBytes(text).size());
+  }
+  doc.ParseInsitu(text.data());  // a QByteArray always ends in a NUL
+  return !doc.HasParseError();
 }
 
 QString JsonEscaped(const QString& text) {

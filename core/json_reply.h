@@ -14,6 +14,10 @@ namespace prunko {
 // 0x5C of a double-byte code page never reads as a backslash.
 // False when the text is no JSON.
 bool ParseAnsiJson(const QByteArray& ansi, rapidjson::Document& doc);
+// The same, parsed in place in `text` itself (a text read from a file, that
+// would otherwise be copied whole): the document's strings point into it, so
+// it must outlive `doc` unchanged.
+bool ParseAnsiJsonInPlace(QByteArray& text, rapidjson::Document& doc);
 
 // `text` as it stands between the quotation marks of a JSON string.
 QString JsonEscaped(const QString& text);

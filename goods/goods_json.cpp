@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "core/json_reply.h"
 #include "core/text_convert.h"
@@ -112,17 +113,24 @@ void Member(JsonWriter& w, const char* key, const QString& text) {
   w.String(utf8.constData(), static_cast<rapidjson::SizeType>(utf8.size()));
 }
 
+// A number as text: "%lld" or "%d" for integers, "%.1f" for a float (the
+// same digits; std::to_chars with a precision rounds as printf does).
 template <typename T>
-void Member(JsonWriter& w, const char* key, const char* format, T value) {
+void Member(JsonWriter& w, const char* key, T value) {
   char buffer[64];
-  const int n = std::snprintf(buffer, sizeof buffer, format, value);
+  std::to_chars_result end;
+  if constexpr (std::is_floating_point_v<T>) {
+    end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 1);
+  } else {
+    end = std::to_chars(buffer, buffer + sizeof buffer, value);
+  }
   w.Key(key);
-  w.String(buffer, static_cast<rapidjson::SizeType>(n));
+  w.String(buffer, static_cast<rapidjson::SizeType>(end.ptr - buffer));
 }
 
 void WriteGoods(JsonWriter& w, const GoodsItem& g) {
   w.StartObject();
-  Member(w, "item_id", "%lld", static_cast<long long>(g.item_id));
+  Member(w, "item_id", static_cast<long long>(g.item_id));
   Member(w, "activity_id", g.activity_id);
   Member(w, "title", g.title);
   Member(w, "desc", g.desc);
@@ -130,18 +138,19 @@ void WriteGoods(JsonWriter& w, const GoodsItem& g) {
   Member(w, "pic_url", g.pic_url);
   Member(w, "pic_url_2", g.pic_url_2);
   Member(w, "coupon_url", g.coupon_url);
-  Member(w, "is_tmall", "%s", g.is_tmall == GoodsItem::kTaobao ? "False" : "True");
+  w.Key("is_tmall");
+  w.String(g.is_tmall == GoodsItem::kTaobao ? "False" : "True");
   Member(w, "shop_name", g.shop_name);
-  Member(w, "post_free", "%d", g.post_free);
-  Member(w, "price_original", "%.1f", static_cast<double>(g.price_original));
-  Member(w, "price_discount", "%.1f", static_cast<double>(g.price_discount));
-  Member(w, "sales", "%d", g.sales);
-  Member(w, "tk_rate", "%.1f", static_cast<double>(g.campaign.commission_rate));
+  Member(w, "post_free", g.post_free);
+  Member(w, "price_original", g.price_original);
+  Member(w, "price_discount", g.price_discount);
+  Member(w, "sales", g.sales);
+  Member(w, "tk_rate", g.campaign.commission_rate);
   Member(w, "me_code", g.me_code);
-  Member(w, "coupon_start_fee", "%.1f", static_cast<double>(g.coupon_start_fee));
-  Member(w, "coupon_fee", "%.1f", static_cast<double>(g.coupon_fee));
-  Member(w, "coupon_count", "%d", g.coupon_count);
-  Member(w, "coupon_surplus", "%d", g.coupon_surplus);
+  Member(w, "coupon_start_fee", g.coupon_start_fee);
+  Member(w, "coupon_fee", g.coupon_fee);
+  Member(w, "coupon_count", g.coupon_count);
+  Member(w, "coupon_surplus", g.coupon_surplus);
   Member(w, "coupon_expire", g.coupon_expire);
   w.EndObject();
 }
@@ -229,7 +238,7 @@ QString GoodsToJson(const GoodsItem& item) {
 
 namespace {
 
-QByteArray GoodsListUtf8(std::span<const GoodsItem> items) {
+QByteArray GoodsListUtf8(std::span<const GoodsItem> items, bool (*keep)(const GoodsItem&)) {
   rapidjson::StringBuffer buffer;
   JsonWriter writer(buffer);
   writer.StartObject();
@@ -237,7 +246,9 @@ QByteArray GoodsListUtf8(std::span<const GoodsItem> items) {
   writer.Int(200);
   writer.Key("data");
   writer.StartArray();
-  for (const GoodsItem& item : items) WriteGoods(writer, item);
+  for (const GoodsItem& item : items) {
+    if (!keep || keep(item)) WriteGoods(writer, item);
+  }
   writer.EndArray();
   writer.EndObject();
   return QByteArray(buffer.GetString(), static_cast<qsizetype>(buffer.GetSize()));
@@ -245,10 +256,12 @@ QByteArray GoodsListUtf8(std::span<const GoodsItem> items) {
 
 }  // namespace
 
-QString GoodsListToJson(std::span<const GoodsItem> items) { return QString::fromUtf8(GoodsListUtf8(items)); }
+QString GoodsListToJson(std::span<const GoodsItem> items) {
+  return QString::fromUtf8(GoodsListUtf8(items, nullptr));
+}
 
-QByteArray GoodsListToAnsiJson(std::span<const GoodsItem> items) {
-  QByteArray utf8 = GoodsListUtf8(items);
+QByteArray GoodsListToAnsiJson(std::span<const GoodsItem> items, bool (*keep)(const GoodsItem&)) {
+  QByteArray utf8 = GoodsListUtf8(items, keep);
   return AnsiCodePageIsUtf8() ? utf8 : Utf8ToAnsi(utf8);
 }
 

@@ -33,7 +33,8 @@ std::optional<QList<GoodsItem>> GoodsListFromJson(const QByteArray& ansi_json);
 QString GoodsToJson(const GoodsItem& item);
 // The whole document.
 QString GoodsListToJson(std::span<const GoodsItem> items);
-// The same in the ANSI code page, as the pool file holds it.
-QByteArray GoodsListToAnsiJson(std::span<const GoodsItem> items);
+// The same in the ANSI code page, as the pool file holds it, of the items
+// `keep` lets through (all without one).
+QByteArray GoodsListToAnsiJson(std::span<const GoodsItem> items, bool (*keep)(const GoodsItem&) = nullptr);
 
 }  // namespace prunko

@@ -84,7 +84,12 @@ bool GoodsManager::AddGoods(GoodsItem goods, bool check_duplicate, bool apply_fi
   for (QString* text : {&goods.title, &goods.desc}) {
     for (const char16_t c : {u'\r', u'\n', u'\t'}) text->remove(QChar(c));
   }
-  GoodsItem stored;
+  PoolListener* listener = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    listener = listener_;
+  }
+  std::optional<GoodsItem> stored;  // the copy the listener is told of
   {
     std::lock_guard lock(pool_lock_);
     if (check_duplicate && pool_.HoldsItem(goods.item_id)) return false;
@@ -93,15 +98,10 @@ bool GoodsManager::AddGoods(GoodsItem goods, bool check_duplicate, bool apply_fi
     // the other: a key already in the pool moves on.
     while (pool_.HoldsKey(goods.pool_key)) ++goods.pool_key;
     goods.send_status = GoodsItem::kWaiting;
-    stored = goods;
+    if (listener) stored = goods;
     pool_.Insert(std::move(goods), at_front);
   }
-  PoolListener* listener = nullptr;
-  {
-    std::lock_guard lock(mutex_);
-    listener = listener_;
-  }
-  if (listener) listener->OnGoodsAdded(stored, at_front);
+  if (listener) listener->OnGoodsAdded(*stored, at_front);
   return true;
 }
 
@@ -126,17 +126,24 @@ void GoodsManager::ShowMessage(const QString& message, const QByteArray& receive
 
 bool GoodsManager::ParseGoodsList(const QByteArray& ansi_json, bool check_duplicate, bool apply_filter) {
   rapidjson::Document doc;
-  if (!ParseAnsiJson(ansi_json, doc) || !doc.IsObject()) {
-    ShowMessage(QStringLiteral("获取商品列表JSON格式出现问题"), ansi_json);
+  const bool parsed = ParseAnsiJson(ansi_json, doc);
+  return AddGoodsList(doc, parsed, [&ansi_json] { return ansi_json; }, check_duplicate, apply_filter);
+}
+
+bool GoodsManager::AddGoodsList(const rapidjson::Document& doc, bool parsed,
+                                const std::function<QByteArray()>& received, bool check_duplicate,
+                                bool apply_filter) {
+  if (!parsed || !doc.IsObject()) {
+    ShowMessage(QStringLiteral("获取商品列表JSON格式出现问题"), received());
     return false;
   }
   const auto data = doc.FindMember("data");
   if (!doc.HasMember("status") || data == doc.MemberEnd()) {
-    ShowMessage(QStringLiteral("返回的参数不全，未找到status/data参数"), ansi_json);
+    ShowMessage(QStringLiteral("返回的参数不全，未找到status/data参数"), received());
     return false;
   }
   if (!data->value.IsArray()) {
-    ShowMessage(QStringLiteral("返回的商品data数据不是array"), ansi_json);
+    ShowMessage(QStringLiteral("返回的商品data数据不是array"), received());
     return false;
   }
   if (data->value.Empty()) return false;
@@ -189,20 +196,27 @@ void GoodsManager::LoadPool() {
   const QString path = PoolFilePath();
   if (!FileExists(path)) return;
   QByteArray content;
-  if (ReadFileBytes(path, content) && !content.isEmpty()) ParseGoodsList(content, false, false);
+  if (!ReadFileBytes(path, content) || content.isEmpty()) return;
+  // Parsed in the buffer just read: a full pool is tens of megabytes. A
+  // message about a broken file reads it again for its text.
+  rapidjson::Document doc;
+  const bool parsed = ParseAnsiJsonInPlace(content, doc);
+  const auto received = [&path] {
+    QByteArray text;
+    ReadFileBytes(path, text);
+    return text;
+  };
+  AddGoodsList(doc, parsed, received, false, false);
 }
 
 void GoodsManager::SavePool() {
   QDir().mkpath(Paths().cached_dir);
   const QList<GoodsItem> pool = WithPool([](const GoodsPool& p) { return p.Snapshot(); });
-  QList<GoodsItem> waiting;
-  waiting.reserve(pool.size());
-  for (const GoodsItem& g : pool) {
-    if (g.send_status == GoodsItem::kWaiting) waiting.append(g);
-  }
+  const QByteArray waiting = GoodsListToAnsiJson(
+      pool, [](const GoodsItem& g) { return g.send_status == GoodsItem::kWaiting; });
   // Written whole or not at all: the file before stays until the new one
   // is complete.
-  WriteFileBytes(PoolFilePath(), GoodsListToAnsiJson(waiting));
+  WriteFileBytes(PoolFilePath(), waiting);
 }
 
 void GoodsManager::PictureWorkerPass() {

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <rapidjson/document.h>
+
 #include "core/clock.h"
 #include "goods/goods_item.h"
 #include "goods/goods_pool.h"
@@ -86,6 +88,10 @@ class GoodsManager {
   }
 
  private:
+  // The goods of a parsed goods-list document; `received` gives the text
+  // for the messages.
+  bool AddGoodsList(const rapidjson::Document& doc, bool parsed, const std::function<QByteArray()>& received,
+                    bool check_duplicate, bool apply_filter);
   void ShowMessage(const QString& message, const QByteArray& received);
   void SaveThread();
   void PictureThread();

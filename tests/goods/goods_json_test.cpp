@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <cstdlib>
 
 #include "core/file_util.h"
@@ -56,6 +58,19 @@ TEST(GoodsJson, WritesMembersInTheFileOrder) {
                 R"("coupon_fee":"20.0","coupon_count":"1000","coupon_surplus":"800","coupon_expire":"2018-01-31"})"));
   EXPECT_EQ(GoodsListToJson({}), u"{\"status\":200,\"data\":[]}");
   EXPECT_EQ(GoodsListFromJson("{\"status\":200,\"data\":[]}"), QList<GoodsItem>{});
+}
+
+// Prices are written as printf's "%.1f" writes them, ties and all.
+TEST(GoodsJson, PricesAsPrintfWritesThem) {
+  const float values[] = {0.05f, 0.25f, 0.35f, 2.5f, 0.45f, 59.9f, -0.0f, -3.96f, 1e30f, 123456.75f,
+                          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::quiet_NaN()};
+  for (const float value : values) {
+    GoodsItem g;
+    g.price_original = value;
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "\"price_original\":\"%.1f\"", static_cast<double>(value));
+    EXPECT_TRUE(GoodsToJson(g).contains(QString::fromLatin1(expected))) << expected;
+  }
 }
 
 TEST(GoodsJson, RoundTripKeepsExactlyTheSavedFields) {
