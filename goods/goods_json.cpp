@@ -218,11 +218,11 @@ std::optional<GoodsItem> GoodsFromJson(const rapidjson::Value& value) {
 std::optional<QList<GoodsItem>> GoodsListFromJson(const QByteArray& ansi_json) {
   rapidjson::Document doc;
   if (!ParseAnsiJson(ansi_json, doc) || !doc.IsObject()) return std::nullopt;
-  const auto data = doc.FindMember("data");
-  if (data == doc.MemberEnd() || !data->value.IsArray()) return std::nullopt;
+  const rapidjson::Value* data = json::Array(doc, "data");
+  if (!data) return std::nullopt;
   QList<GoodsItem> items;
-  items.reserve(data->value.Size());
-  for (const rapidjson::Value& element : data->value.GetArray()) {
+  items.reserve(data->Size());
+  for (const rapidjson::Value& element : data->GetArray()) {
     // Filled where it stays; what is no goods object is taken back.
     if (!ReadGoods(element, items.emplaceBack())) items.removeLast();
   }

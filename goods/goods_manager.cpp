@@ -137,18 +137,18 @@ bool GoodsManager::AddGoodsList(const rapidjson::Document& doc, bool parsed,
     ShowMessage(QStringLiteral("获取商品列表JSON格式出现问题"), received());
     return false;
   }
-  const auto data = doc.FindMember("data");
-  if (!doc.HasMember("status") || data == doc.MemberEnd()) {
+  if (!doc.HasMember("status") || !doc.HasMember("data")) {
     ShowMessage(QStringLiteral("返回的参数不全，未找到status/data参数"), received());
     return false;
   }
-  if (!data->value.IsArray()) {
+  const rapidjson::Value& data = doc["data"];
+  if (!data.IsArray()) {
     ShowMessage(QStringLiteral("返回的商品data数据不是array"), received());
     return false;
   }
-  if (data->value.Empty()) return false;
-  LogPrint(u"接收到%d个商品", static_cast<int>(data->value.Size()));
-  for (const rapidjson::Value& element : data->value.GetArray()) {
+  if (data.Empty()) return false;
+  LogPrint(u"接收到%d个商品", static_cast<int>(data.Size()));
+  for (const rapidjson::Value& element : data.GetArray()) {
     if (std::optional<GoodsItem> goods = GoodsFromJson(element)) {
       AddGoods(std::move(*goods), check_duplicate, apply_filter, false);
     }
