@@ -30,12 +30,17 @@ constexpr int kDownloadSeconds = 60;
 QString PoolFilePath() { return Paths().cached_dir + QString::fromUtf16(kPoolFile); }
 
 // The tick count in 32 bits, a pseudo-random number up to 32767 and the
-// item id, as the pool has always keyed its entries.
+// item id, as the pool has always keyed its entries; summed in 64 bits
+// that wrap around rather than overflow (an item id from outside may be the
+// largest there is).
 qint64 NewPoolKey(qint64 item_id) {
   thread_local std::minstd_rand random(std::random_device{}());
   const auto ticks = static_cast<quint32>(CurrentClock().TickCount());
-  return static_cast<qint64>(ticks) + std::uniform_int_distribution<int>(0, 32767)(random) + item_id;
+  const auto noise = static_cast<quint64>(std::uniform_int_distribution<int>(0, 32767)(random));
+  return static_cast<qint64>(ticks + noise + static_cast<quint64>(item_id));
 }
+
+qint64 NextKey(qint64 key) { return static_cast<qint64>(static_cast<quint64>(key) + 1); }
 
 // Where the picture of `url` is cached.
 QString PicturePath(const QString& temp_dir, const QString& url) {
@@ -96,7 +101,7 @@ bool GoodsManager::AddGoods(GoodsItem goods, bool check_duplicate, bool apply_fi
     goods.pool_key = NewPoolKey(goods.item_id);
     // Two keys that fall together would let one entry's write-back land on
     // the other: a key already in the pool moves on.
-    while (pool_.HoldsKey(goods.pool_key)) ++goods.pool_key;
+    while (pool_.HoldsKey(goods.pool_key)) goods.pool_key = NextKey(goods.pool_key);
     goods.send_status = GoodsItem::kWaiting;
     if (listener) stored = goods;
     pool_.Insert(std::move(goods), at_front);

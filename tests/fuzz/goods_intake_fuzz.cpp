@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FakeClock clock;  // the log's pauses take no time
   static ScopedClock use(clock);
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  GoodsManager manager;
+  // One manager for every run, its pool emptied (a pool holds room for
+  // 30000 items, too much to make anew each time).
+  static GoodsManager manager;
+  manager.WithPool([](GoodsPool& pool) { pool.Clear(); });
   // The parser's offline half: the item a link names, the title and the
   // introduction (no request is made here).
   manager.SetTextParser([](const QString& text, GoodsItem& goods) {

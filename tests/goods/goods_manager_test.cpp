@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -92,6 +93,20 @@ TEST_F(GoodsManagerTest, AddingChecksDuplicatesStripsLineBreaksAndTellsTheListen
   ASSERT_EQ(listener_.added.size(), 3u);
   EXPECT_EQ(listener_.added[2].first, pool[0]);  // the stored copy, key and all
   EXPECT_TRUE(listener_.added[2].second);
+}
+
+// An item id from outside may be the largest there is (a feed's "item_id"
+// past 64 bits reads as it): its keys wrap instead of overflowing (found by
+// the fuzzer).
+TEST_F(GoodsManagerTest, TheLargestItemIdStillGetsKeysOfItsOwn) {
+  const qint64 largest = std::numeric_limits<qint64>::max();
+  ASSERT_TRUE(manager_.AddGoods(Goods(largest), false, false, false));
+  ASSERT_TRUE(manager_.AddGoods(Goods(largest), false, false, false));
+  const QList<GoodsItem> pool = Pool();
+  EXPECT_NE(pool[0].pool_key, pool[1].pool_key);
+  GoodsItem sent = pool[1];
+  sent.send_status = GoodsItem::kSent;
+  EXPECT_EQ(manager_.UpdateByKey(sent), 1);
 }
 
 TEST_F(GoodsManagerTest, TheFilter) {
