@@ -75,6 +75,21 @@ TEST_F(PromotionText, EveryKindOfLinkLeadsToItsItem) {
             Q(sandbox::SeedActivityLandingLink(test::Seeded(2))));
 }
 
+TEST_F(PromotionText, TheCouponCodesOfALinkNameItsItem) {
+  const SeedGoods& g = test::Seeded(6);
+  const QString code = Q(sandbox::SeedMeCode(g));
+  // "e" longer than 20 characters: its item replaces the "id" beside it.
+  const LinkIds by_e = ExtractIds("https://uland.taobao.test/coupon/edetail?id=999&e=" + code);
+  EXPECT_EQ(by_e.item_id, QString::number(g.item_id));
+  EXPECT_EQ(by_e.me_code, QString());
+  // "me": the code as written, and its item.
+  const LinkIds by_me = ExtractIds("https://uland.taobao.test/coupon/edetail?me=" + code + "&id=999");
+  EXPECT_EQ(by_me.me_code, code);
+  EXPECT_EQ(by_me.item_id, QString::number(g.item_id));
+  // A code the landing does not know leaves the id as written.
+  EXPECT_EQ(ExtractIds("https://uland.taobao.test/coupon/edetail?id=999&e=AAAAAAAAAAAAAAAAAAAAAAAAAAA").item_id, "999");
+}
+
 TEST_F(PromotionText, AnItemFoundByItsIdAloneGetsItsCouponThroughTheWeChatPid) {
   const SeedGoods& g = test::Seeded(7);
   GoodsItem goods;
