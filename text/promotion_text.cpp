@@ -94,6 +94,10 @@ bool LookUpWithCloud(GoodsItem& goods) {
 
 }  // namespace
 
+void ConnectPromotionTextParser(GoodsManager& manager) {
+  manager.SetTextParser([](const QString& text, GoodsItem& goods) { return ParsePromotionText(text, true, goods); });
+}
+
 bool ParsePromotionText(const QString& text, bool match_title, GoodsItem& goods) {
   FindIds(CandidateLinks(text), goods);
   if (goods.me_code.isEmpty() && goods.item_id == 0) return false;

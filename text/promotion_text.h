@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "goods/goods_item.h"
+#include "goods/goods_manager.h"
 
 namespace prunko {
 
@@ -13,5 +14,9 @@ namespace prunko {
 // introduction taken from the text itself. False when no item was found or
 // the lookup failed; `goods` may then be partly filled.
 bool ParsePromotionText(const QString& text, bool match_title, GoodsItem& goods);
+
+// Lets the goods manager read the promotion texts it is handed (collection
+// groups' messages) with ParsePromotionText, titles included.
+void ConnectPromotionTextParser(GoodsManager& manager);
 
 }  // namespace prunko

@@ -20,7 +20,7 @@ class GoodsFromTexts : public test::TextFixture {};
 
 TEST_F(GoodsFromTexts, GroupMessagesIntoThePoolWithTheirPictures) {
   GoodsManager manager;
-  manager.SetTextParser([](const QString& text, GoodsItem& goods) { return ParsePromotionText(text, true, goods); });
+  ConnectPromotionTextParser(manager);
   const std::vector<sandbox::SeedGroup> groups = sandbox::SeedGroups();
   // The first four messages of the first group: a picture mark, a landing
   // link, a page, a short link.
