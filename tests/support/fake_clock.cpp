@@ -15,15 +15,26 @@ QDateTime FakeClock::LocalNow() {
 }
 
 void FakeClock::Sleep(qint64 ms) {
-  std::lock_guard lock(mutex_);
-  sleeps_.push_back(ms);
-  if (ms > 0) {
-    ticks_ += ms;
-    local_now_ = local_now_.addMSecs(ms);
+  std::function<void(qint64)> hook;
+  {
+    std::lock_guard lock(mutex_);
+    sleeps_.push_back(ms);
+    if (ms > 0) {
+      ticks_ += ms;
+      local_now_ = local_now_.addMSecs(ms);
+    }
+    hook = sleep_hook_;
   }
+  if (hook) hook(ms);
 }
 
 bool FakeClock::Wait(Event& event, qint64 timeout_ms) {
+  std::function<void(qint64)> hook;
+  {
+    std::lock_guard lock(mutex_);
+    hook = wait_hook_;
+  }
+  if (hook && timeout_ms >= 0) hook(timeout_ms);
   if (event.TryTake()) return true;
   if (timeout_ms < 0) return event.WaitRealFor(-1);
   std::lock_guard lock(mutex_);
@@ -31,6 +42,16 @@ bool FakeClock::Wait(Event& event, qint64 timeout_ms) {
   ticks_ += timeout_ms;
   local_now_ = local_now_.addMSecs(timeout_ms);
   return false;
+}
+
+void FakeClock::SetSleepHook(std::function<void(qint64 ms)> hook) {
+  std::lock_guard lock(mutex_);
+  sleep_hook_ = std::move(hook);
+}
+
+void FakeClock::SetWaitHook(std::function<void(qint64 timeout_ms)> hook) {
+  std::lock_guard lock(mutex_);
+  wait_hook_ = std::move(hook);
 }
 
 void FakeClock::SetLocalNow(const QDateTime& local_now) {

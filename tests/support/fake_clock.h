@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -23,6 +24,13 @@ class FakeClock final : public Clock {
   // time on by it and returns false; without a time-out it waits for real.
   bool Wait(Event& event, qint64 timeout_ms) override;
 
+  // Called with every sleep, after the time moved on and outside the
+  // clock's lock (a simulated desktop journals them).
+  void SetSleepHook(std::function<void(qint64 ms)> hook);
+  // Called at the start of every timed wait, before the event is looked at
+  // (a test may hold the waiting thread there until it has set the event).
+  void SetWaitHook(std::function<void(qint64 timeout_ms)> hook);
+
   void SetLocalNow(const QDateTime& local_now);
   void Advance(qint64 ms);
   // What was slept, and the time-outs of the waits that ran out, in order.
@@ -35,6 +43,8 @@ class FakeClock final : public Clock {
   qint64 ticks_ = 0;
   std::vector<qint64> sleeps_;
   std::vector<qint64> timed_out_waits_;
+  std::function<void(qint64)> sleep_hook_;
+  std::function<void(qint64)> wait_hook_;
 };
 
 }  // namespace prunko

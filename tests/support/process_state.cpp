@@ -19,6 +19,8 @@ ProcessRecords ProcessRecords::Current() {
   r.log_listener = AppLog().listener();
   r.log_dir = InstalledLogFileDir();
   r.clock = InstalledClock();
+  r.desktop = InstalledDesktop();
+  r.prompt = InstalledPrompt();
   return r;
 }
 
@@ -36,6 +38,8 @@ void ProcessRecords::Install() const {
   AppLog().SetListener(log_listener);
   InstallLogFileWriter(log_dir);
   SetClock(clock);
+  SetDesktop(desktop);
+  SetPrompt(prompt);
 }
 
 }  // namespace prunko::test

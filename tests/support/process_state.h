@@ -10,9 +10,11 @@
 #include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/log_sink.h"
+#include "core/prompt.h"
 #include "net/cookie_store.h"
 #include "net/endpoints.h"
 #include "net/http_settings.h"
+#include "platform/desktop.h"
 
 namespace prunko::test {
 
@@ -31,7 +33,9 @@ struct ProcessRecords {
   bool log_visible = false;
   LogSinkListener* log_listener = nullptr;
   QString log_dir;         // of the log files; empty: none are written
-  Clock* clock = nullptr;  // nullptr: the real clock
+  Clock* clock = nullptr;      // nullptr: the real clock
+  Desktop* desktop = nullptr;  // nullptr: the platform's
+  Prompt* prompt = nullptr;    // nullptr: boxes go to the log
 
   static ProcessRecords Current();
   void Install() const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/log_file.h"
+#include "platform/sim/sim_desktop.h"
 #include "support/fake_clock.h"
 #include "support/test_support.h"
 
@@ -15,7 +16,13 @@ class NullListener : public LogSinkListener {
 };
 
 // Every record set away from its default, as a test would leave it.
-ProcessRecords Changed(const TempFolder& dir, FakeClock& clock, LogSinkListener& listener) {
+class NullPrompt : public Prompt {
+ public:
+  int Show(const PromptBox&) override { return kPromptOk; }
+};
+
+ProcessRecords Changed(const TempFolder& dir, FakeClock& clock, LogSinkListener& listener, SimDesktop& desktop,
+                       Prompt& prompt) {
   ProcessRecords r;
   r.config.username = "13800138000";
   r.paths.temp_dir = dir.File("tmp/");
@@ -30,6 +37,8 @@ ProcessRecords Changed(const TempFolder& dir, FakeClock& clock, LogSinkListener&
   r.log_listener = &listener;
   r.log_dir = dir.File("log/");
   r.clock = &clock;
+  r.desktop = &desktop;
+  r.prompt = &prompt;
   return r;
 }
 
@@ -47,6 +56,8 @@ void ExpectSame(const ProcessRecords& a, const ProcessRecords& b) {
   EXPECT_EQ(a.log_listener, b.log_listener);
   EXPECT_EQ(a.log_dir, b.log_dir);
   EXPECT_EQ(a.clock, b.clock);
+  EXPECT_EQ(a.desktop, b.desktop);
+  EXPECT_EQ(a.prompt, b.prompt);
 }
 
 TEST(ScopedProcessState, StartsFromAFreshProcessAndPutsEveryRecordBack) {
@@ -54,13 +65,17 @@ TEST(ScopedProcessState, StartsFromAFreshProcessAndPutsEveryRecordBack) {
   TempFolder dir;
   FakeClock clock;
   NullListener listener;
-  const ProcessRecords changed = Changed(dir, clock, listener);
+  SimDesktop desktop;
+  NullPrompt prompt;
+  const ProcessRecords changed = Changed(dir, clock, listener, desktop, prompt);
   changed.Install();
   {
     ScopedProcessState inner;
     ExpectSame(ProcessRecords::Current(), ProcessRecords());
     FakeClock other;
     SetClock(&other);
+    SimDesktop other_desktop;
+    SetDesktop(&other_desktop);
     UpdateConfig([](AppConfig& c) { c.username = "other"; });
     AppLog().SetText("other\n");
   }

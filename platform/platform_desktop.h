@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/desktop.h"
+
+namespace prunko {
+
+// The desktop of the platform the program was built for: the window system
+// on Windows; elsewhere an empty simulated desktop (the demo run fills one
+// of its own).
+Desktop& PlatformDesktop();
+
+}  // namespace prunko
