@@ -7,7 +7,6 @@
 #include <random>
 
 #include "core/app_paths.h"
-#include "core/digest.h"
 #include "core/file_util.h"
 #include "core/json_reply.h"
 #include "core/log_file.h"
@@ -15,6 +14,7 @@
 #include "core/no_destructor.h"
 #include "core/text_convert.h"
 #include "goods/goods_json.h"
+#include "goods/goods_picture.h"
 #include "net/endpoints.h"
 #include "net/http_client.h"
 
@@ -41,13 +41,6 @@ qint64 NewPoolKey(qint64 item_id) {
 }
 
 qint64 NextKey(qint64 key) { return static_cast<qint64>(static_cast<quint64>(key) + 1); }
-
-// Where the picture of `url` is cached.
-QString PicturePath(const QString& temp_dir, const QString& url) {
-  return temp_dir + Md5Hex(url) + QStringLiteral(".jpg");
-}
-
-QString PictureUrl(const GoodsItem& g) { return g.pic_url_2.isEmpty() ? g.pic_url : g.pic_url_2; }
 
 }  // namespace
 
@@ -231,7 +224,7 @@ void GoodsManager::PictureWorkerPass() {
   for (const GoodsItem& g : snapshot) {
     if (!g.local_pic_path.isEmpty() && FileExists(g.local_pic_path)) continue;
     const QString url = PictureUrl(g);
-    const QString path = PicturePath(temp_dir, url);
+    const QString path = PictureFile(temp_dir, url);
     if (FileExists(path)) continue;
     bool saved = HttpClient().Download(kDownloadSeconds, url, path, QString(), QString());
     if (!saved && url == g.pic_url_2) saved = HttpClient().Download(kDownloadSeconds, g.pic_url, path, {}, {});
@@ -241,7 +234,7 @@ void GoodsManager::PictureWorkerPass() {
     for (qsizetype i = 0; i < pool.size(); ++i) {
       const GoodsItem& g = pool.at(i);
       if (!g.local_pic_path.isEmpty() && FileExists(g.local_pic_path)) continue;
-      const QString path = PicturePath(temp_dir, PictureUrl(g));
+      const QString path = PictureFile(temp_dir, PictureUrl(g));
       pool.SetPicturePath(i, FileExists(path) ? path : QString());
     }
   });

@@ -31,6 +31,10 @@ class GoodsPool {
   void RemoveAt(qsizetype i);
   void Clear();
   void SetPicturePath(qsizetype i, const QString& path) { items_[i].local_pic_path = path; }
+  void SetSendStatus(qsizetype i, int status, const QString& text) {
+    items_[i].send_status = status;
+    items_[i].send_status_text = text;
+  }
 
  private:
   void Count(const GoodsItem& item, int change);
