@@ -8,6 +8,18 @@
 #include "support/fake_clock.h"
 #include "support/recording_prompt.h"
 
+#include <ostream>
+
+namespace prunko {
+
+// For readable failures.
+inline void PrintTo(const SimMessage& m, std::ostream* os) {
+  *os << "{chat " << m.chat << " \"" << m.chat_title.toStdString() << "\", pictures [" << m.pictures.join(u',').toStdString()
+      << "], text \"" << m.text.toStdString() << "\"}";
+}
+
+}  // namespace prunko
+
 namespace prunko::test {
 
 // A simulated desktop with WeChat and QQ, the fake clock (whose sleeps go
