@@ -301,7 +301,9 @@ TEST_F(SendEngineTest, TheUiChangesEverythingWhileTheThreadSends) {
   ASSERT_TRUE(engine_.StartSending());
   for (int round = 0; round < 200; ++round) {
     // Keep pace with the thread, so the two really overlap.
-    if (round % 20 == 0) ASSERT_TRUE(WaitUntil([&] { return listener_.Records().size() > size_t(round / 20); }));
+    if (round % 20 == 0) {
+      ASSERT_TRUE(WaitUntil([&] { return listener_.Records().size() > size_t(round / 20); }));
+    }
     ASSERT_TRUE(goods_.AddGoods(Goods(1000 + round), false, false, round % 2 == 0));
     goods_.WithPool([&](GoodsPool& pool) {
       if (pool.size() > 5) pool.RemoveAt(round % 5);
