@@ -1,4 +1,5 @@
 #include "chat/clipboard.h"
+#include "chat/window_steps.h"
 #include "core/log_sink.h"
 #include "sender_fixture.h"
 
@@ -63,6 +64,34 @@ TEST_F(SenderDeparture, TheQqMessageStaysWellFormed) {
   EXPECT_EQ(SendToQq(qq_chat_, QStringLiteral("work group"), picture, text), kSendDone);
   EXPECT_EQ(scene_.qq.Delivered(),
             (std::vector<SimMessage>{{qq_chat_, QStringLiteral("work group"), {picture}, QStringLiteral("\r\n") + text}}));
+}
+
+}  // namespace
+}  // namespace prunko::test
+
+namespace prunko::test {
+namespace {
+
+// After a background send the user's window gets the foreground back, from
+// whichever thread holds it now.
+TEST_F(SenderTest, ForceForegroundWindowTakesTheForegroundThroughItsThread) {
+  scene_.desktop.Activate(qq_chat_);
+  scene_.desktop.ClearJournal();
+  ForceForegroundWindow(editor_);
+  EXPECT_EQ(scene_.desktop.Journal(), (std::vector<std::string>{
+      "GetForegroundWindow()",
+      "GetWindowThread(103)",
+      "GetCurrentThreadId()",
+      "AttachThreadInput(7001, 2002, 1)",
+      "SetWindowPos(104, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE|SWP_NOMOVE)",
+      "SetWindowPos(104, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE|SWP_NOMOVE)",
+      "SetForegroundWindow(104)",
+      "AttachThreadInput(7001, 2002, 0)",
+  }));
+  EXPECT_EQ(scene_.desktop.Foreground(), editor_);
+  scene_.desktop.ClearJournal();
+  ForceForegroundWindow(editor_);  // it has it already
+  EXPECT_EQ(scene_.desktop.Journal(), std::vector<std::string>{"GetForegroundWindow()"});
 }
 
 }  // namespace
