@@ -5,6 +5,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "core/scoped_install.h"
+
 namespace prunko {
 
 class Event;
@@ -32,18 +34,7 @@ void SetClock(Clock* clock);
 // The clock a test installed; nullptr while the real one runs.
 Clock* InstalledClock();
 
-// Installs a clock for the lifetime of a scope, then puts back the one
-// that was installed before.
-class ScopedClock {
- public:
-  explicit ScopedClock(Clock& clock) : previous_(InstalledClock()) { SetClock(&clock); }
-  ~ScopedClock() { SetClock(previous_); }
-  ScopedClock(const ScopedClock&) = delete;
-  ScopedClock& operator=(const ScopedClock&) = delete;
-
- private:
-  Clock* const previous_;
-};
+using ScopedClock = ScopedInstall<Clock, InstalledClock, SetClock>;
 
 enum class EventReset { kManual, kAuto };
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/scoped_install.h"
+
 namespace prunko {
 
 enum class PromptIcon { kInformation, kWarning, kError, kQuestion };
@@ -33,15 +35,6 @@ Prompt& CurrentPrompt();
 void SetPrompt(Prompt* prompt);
 Prompt* InstalledPrompt();
 
-class ScopedPrompt {
- public:
-  explicit ScopedPrompt(Prompt& prompt) : previous_(InstalledPrompt()) { SetPrompt(&prompt); }
-  ~ScopedPrompt() { SetPrompt(previous_); }
-  ScopedPrompt(const ScopedPrompt&) = delete;
-  ScopedPrompt& operator=(const ScopedPrompt&) = delete;
-
- private:
-  Prompt* const previous_;
-};
+using ScopedPrompt = ScopedInstall<Prompt, InstalledPrompt, SetPrompt>;
 
 }  // namespace prunko

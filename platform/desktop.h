@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/scoped_install.h"  // header-only, no Qt
+
 namespace prunko {
 
 using WindowHandle = std::uintptr_t;  // HWND; 0 is none
@@ -146,15 +148,6 @@ Desktop& CurrentDesktop();
 void SetDesktop(Desktop* desktop);
 Desktop* InstalledDesktop();
 
-class ScopedDesktop {
- public:
-  explicit ScopedDesktop(Desktop& desktop) : previous_(InstalledDesktop()) { SetDesktop(&desktop); }
-  ~ScopedDesktop() { SetDesktop(previous_); }
-  ScopedDesktop(const ScopedDesktop&) = delete;
-  ScopedDesktop& operator=(const ScopedDesktop&) = delete;
-
- private:
-  Desktop* const previous_;
-};
+using ScopedDesktop = ScopedInstall<Desktop, InstalledDesktop, SetDesktop>;
 
 }  // namespace prunko

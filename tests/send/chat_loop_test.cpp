@@ -11,10 +11,7 @@ class ChatLoop : public SendFixture {
  protected:
   void SetUp() override {
     SendFixture::SetUp();
-    AccountSession account = CurrentAccount();
-    account.privilege_mode = 0;
-    SetAccount(account);
-    UpdateConfig([](AppConfig& c) { c.check_coupon = 0; });
+    SkipCommissionAndCoupon();
   }
   int Run(GoodsItem& goods) { return engine_.pipeline().RunGoodsPipeline(goods, chats_.Snapshot()); }
   // The pauses after the chats: what was slept but the senders' own waits

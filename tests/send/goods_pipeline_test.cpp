@@ -106,9 +106,7 @@ TEST_F(GoodsPipelineTest, TheMinimumCommissionRate) {
   for (const auto& [rate, passes] : std::vector<std::pair<float, bool>>{{10.0f, true}, {9.9f, false}, {35.0f, true}}) {
     SCOPED_TRACE(rate);
     for (const int privilege_mode : {1, 2}) {
-      AccountSession account = CurrentAccount();
-      account.privilege_mode = privilege_mode;
-      SetAccount(account);
+      UsePrivilegeMode(privilege_mode);
       calls_.apply = [rate = rate](qint64, CommissionCampaign& c) {
         c = Campaign(rate);
         return kAlimamaOk;
@@ -130,11 +128,6 @@ TEST_F(GoodsPipelineTest, TheMinimumCommissionRate) {
 }
 
 TEST_F(GoodsPipelineTest, CommissionSources) {
-  const auto with_mode = [](int mode) {
-    AccountSession account = CurrentAccount();
-    account.privilege_mode = mode;
-    SetAccount(account);
-  };
   calls_.apply = [](qint64, CommissionCampaign& c) {
     c = Campaign(30);
     return kAlimamaOk;
@@ -144,7 +137,7 @@ TEST_F(GoodsPipelineTest, CommissionSources) {
     return CloudResult{CloudResult::kRefused, QStringLiteral("授权已过期")};
   };
 
-  with_mode(2);  // the cloud alone: its failure ends the item
+  UsePrivilegeMode(2);  // the cloud alone: its failure ends the item
   GoodsItem cloud_only = Goods(3001);
   EXPECT_EQ(Run(cloud_only), -1);
   EXPECT_EQ(cloud_only.send_status_text, QStringLiteral("申请佣金失败"));
@@ -152,7 +145,7 @@ TEST_F(GoodsPipelineTest, CommissionSources) {
   EXPECT_TRUE(LogHas(QStringLiteral("申请最高佣金计划失败，不发送！\n授权已过期")));
   EXPECT_TRUE(calls_.applied.empty());
 
-  with_mode(3);  // the cloud, then the old interface
+  UsePrivilegeMode(3);  // the cloud, then the old interface
   GoodsItem fallback = Goods(3002);
   EXPECT_EQ(Run(fallback), 1);
   EXPECT_TRUE(LogHas(QStringLiteral("新接口API调用失败\n授权已过期")));
@@ -160,7 +153,7 @@ TEST_F(GoodsPipelineTest, CommissionSources) {
   EXPECT_EQ(calls_.applied, std::vector<qint64>{3002});
   EXPECT_EQ(fallback.send_status, GoodsItem::kSent);
 
-  with_mode(0);  // no commission step
+  UsePrivilegeMode(0);  // no commission step
   GoodsItem none = Goods(3003);
   EXPECT_EQ(Run(none), 1);
   EXPECT_EQ(calls_.applied.size(), 1u);

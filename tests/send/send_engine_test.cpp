@@ -12,13 +12,8 @@ class SendEngineTest : public SendFixture {
  protected:
   void SetUp() override {
     SendFixture::SetUp();
-    AccountSession account = CurrentAccount();
-    account.privilege_mode = 0;
-    SetAccount(account);
-    UpdateConfig([](AppConfig& c) {
-      c.check_coupon = 0;
-      c.interval_time = 1;
-    });
+    SkipCommissionAndCoupon();
+    UpdateConfig([](AppConfig& c) { c.interval_time = 1; });
   }
   // A sent item's wait with interval_time 1: a minute from its start, but
   // 30 s at least.
@@ -251,9 +246,7 @@ TEST_F(SendEngineTest, StopEndsTheThreadAtItsNextWait) {
     engine_.StopSending();  // pressed during the commission step's pause
     return kAlimamaDenied;
   };
-  AccountSession account = CurrentAccount();
-  account.privilege_mode = 1;
-  SetAccount(account);
+  UsePrivilegeMode(1);
 
   ASSERT_TRUE(engine_.StartSending());
   waiting.wait();

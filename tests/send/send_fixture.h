@@ -158,6 +158,17 @@ class SendFixture : public ::testing::Test {
     engine_.SetChatListView(nullptr);
   }
 
+  // No commission source and no coupon check: items go straight to the chats.
+  static void SkipCommissionAndCoupon() {
+    UsePrivilegeMode(0);
+    UpdateConfig([](AppConfig& c) { c.check_coupon = 0; });
+  }
+  static void UsePrivilegeMode(int mode) {
+    AccountSession account = CurrentAccount();
+    account.privilege_mode = mode;
+    SetAccount(account);
+  }
+
   // A waiting goods item of the pool.
   GoodsItem Goods(qint64 item_id, const char* title = "好物") {
     GoodsItem g;
