@@ -7,6 +7,7 @@
 namespace prunko {
 
 enum class PromptIcon { kInformation, kWarning, kError, kQuestion };
+enum class PromptButtons { kOk, kYesNo };
 
 // One message box of the program.
 struct PromptBox {
@@ -14,6 +15,7 @@ struct PromptBox {
   QString title;  // empty: the platform's default caption
   PromptIcon icon = PromptIcon::kInformation;
   bool owned_by_frame = false;  // owned by the main frame, else by no window
+  PromptButtons buttons = PromptButtons::kOk;
   bool operator==(const PromptBox&) const = default;
 };
 

@@ -1,8 +1,8 @@
 #include "ui/desktop_startup.h"
 
 #include <QGuiApplication>
-#include <QMessageBox>
 
+#include "core/prompt.h"
 #include "net/endpoints.h"
 #include "platform/shell.h"
 
@@ -20,8 +20,9 @@ bool CanAskTheUser() {
 StartupHooks DesktopStartupHooks() {
   StartupHooks hooks;
   hooks.ask_tutorial = [] {
-    return CanAskTheUser() && QMessageBox::question(nullptr, QString::fromUtf16(kTutorialTitle),
-                                                    QString::fromUtf16(kTutorialQuestion)) == QMessageBox::Yes;
+    return CanAskTheUser() &&
+           CurrentPrompt().Show({QString::fromUtf16(kTutorialQuestion), QString::fromUtf16(kTutorialTitle),
+                                 PromptIcon::kQuestion, false, PromptButtons::kYesNo}) == kPromptYes;
   };
   hooks.open_url = [](const QString& url) { OpenWithDefaultHandler(url); };
   hooks.launch_detached = [](const QString& program, const QString& params) { LaunchDetached(program, params); };

@@ -1,0 +1,57 @@
+#include "ui/message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "core/no_destructor.h"
+#include "core/thread_id.h"
+#include "ui/on_ui_thread.h"
+
+namespace prunko {
+namespace {
+
+QMessageBox::Icon IconOf(PromptIcon icon) {
+  switch (icon) {
+    case PromptIcon::kWarning:
+      return QMessageBox::Warning;
+    case PromptIcon::kError:
+      return QMessageBox::Critical;
+    case PromptIcon::kQuestion:
+      return QMessageBox::Question;
+    default:
+      return QMessageBox::Information;
+  }
+}
+
+}  // namespace
+
+int UiPrompt::Show(const PromptBox& box) {
+  if (IsUiThread()) return ShowHere(box);
+  int answer = kPromptCancel;
+  RunOnUiThread(qApp, Delivery::kWait, [&] { answer = ShowHere(box); });
+  return answer;
+}
+
+int UiPrompt::ShowHere(const PromptBox& box) {
+  const bool yes_no = box.buttons == PromptButtons::kYesNo;
+  QMessageBox message(IconOf(box.icon), box.title.isEmpty() ? QStringLiteral("Velmorind微信助手") : box.title, box.text,
+                      yes_no ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                      box.owned_by_frame ? frame_.data() : nullptr);
+  switch (message.exec()) {
+    case QMessageBox::Yes:
+      return kPromptYes;
+    case QMessageBox::No:
+      return kPromptNo;
+    case QMessageBox::Ok:
+      return kPromptOk;
+    default:
+      return yes_no ? kPromptNo : kPromptCancel;
+  }
+}
+
+UiPrompt& AppUiPrompt() {
+  static NoDestructor<UiPrompt> prompt;
+  return *prompt;
+}
+
+}  // namespace prunko

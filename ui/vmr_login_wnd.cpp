@@ -1,0 +1,120 @@
+#include "ui/vmr_login_wnd.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <thread>
+
+#include "core/app_config.h"
+#include "core/prompt.h"
+#include "net/endpoints.h"
+#include "platform/shell.h"
+#include "ui/caption_drag.h"
+#include "ui/on_ui_thread.h"
+#include "ui_vmr_login_wnd.h"
+
+namespace prunko {
+namespace {
+
+// The logo is slightly faded and brightens under the pointer.
+class HoverBrightens final : public QObject {
+ public:
+  explicit HoverBrightens(QWidget* widget) : QObject(widget), effect_(new QGraphicsOpacityEffect(widget)) {
+    effect_->setOpacity(kFaded);
+    widget->setGraphicsEffect(effect_);
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Enter) effect_->setOpacity(1.0);
+    if (event->type() == QEvent::Leave) effect_->setOpacity(kFaded);
+    return false;
+  }
+
+ private:
+  static constexpr qreal kFaded = 0.85;
+  QGraphicsOpacityEffect* const effect_;
+};
+
+}  // namespace
+
+std::atomic<int> CVmrLoginWnd::running_logins_{0};
+
+CVmrLoginWnd::CVmrLoginWnd(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::CVmrLoginWnd>()) {
+  ui_->setupUi(this);
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  setWindowTitle(QString::fromUtf16(kTitle));
+  setWindowIcon(QIcon(QStringLiteral(":/skin/Logo/128.png")));
+  ui_->btn_logo->setIcon(QIcon(QStringLiteral(":/skin/Logo/128.png")));
+  new HoverBrightens(ui_->btn_logo);
+  new CaptionDrag(ui_->caption_login);
+  FillRemembered();
+  ConnectControls();
+}
+
+CVmrLoginWnd::~CVmrLoginWnd() = default;
+
+int CVmrLoginWnd::RunningLogins() { return running_logins_; }
+
+void CVmrLoginWnd::FillRemembered() {
+  const AppConfig config = CurrentConfig();
+  ui_->edit_mobile->setText(config.username);
+  ui_->edit_password->setText(config.password);
+  ui_->checkbox_remember->setChecked(!config.password.isEmpty());
+}
+
+void CVmrLoginWnd::ConnectControls() {
+  connect(ui_->closebtn, &QPushButton::clicked, this, [this] { done(0); });
+  connect(ui_->minbtn, &QPushButton::clicked, this, &QWidget::showMinimized);
+  connect(ui_->btn_login, &QPushButton::clicked, this, &CVmrLoginWnd::StartLogin);
+  connect(ui_->btn_logo, &QPushButton::clicked, this,
+          [] { OpenWithDefaultHandler(CurrentEndpoints().product_pages); });
+  connect(ui_->open_help_page, &QPushButton::clicked, this,
+          [] { OpenWithDefaultHandler(CurrentEndpoints().help_pages); });
+}
+
+void CVmrLoginWnd::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      StartLogin();
+      return;
+    case Qt::Key_Escape:  // no special meaning here
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+void CVmrLoginWnd::StartLogin() {
+  if (logging_in_) return;
+  logging_in_ = true;
+  ui_->btn_login->setEnabled(false);
+  ui_->label_tips->setText(QString::fromUtf16(kLoggingIn));
+  const QString mobile = ui_->edit_mobile->text();
+  const QString password = ui_->edit_password->text();
+  const bool remember = ui_->checkbox_remember->isChecked();
+  ++running_logins_;
+  // The worker never touches the window: its outcome goes to the UI thread,
+  // which drops it when the window is gone.
+  std::thread([window = QPointer<CVmrLoginWnd>(this), mobile, password, remember] {
+    const LoginOutcome outcome = CloudLogin(mobile, password, remember);
+    RunOnUiThread(qApp, Delivery::kPost, [window, outcome] {
+      if (window) window->OnLoginDone(outcome);
+    });
+    --running_logins_;
+  }).detach();
+}
+
+void CVmrLoginWnd::OnLoginDone(const LoginOutcome& outcome) {
+  logging_in_ = false;
+  ui_->btn_login->setEnabled(true);
+  ui_->label_tips->setText(outcome.tip);
+  if (outcome.show_box) CurrentPrompt().Show({outcome.box_text, outcome.box_caption, PromptIcon::kWarning, false});
+  if (outcome.success) done(1);
+}
+
+}  // namespace prunko
