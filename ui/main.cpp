@@ -1,28 +1,70 @@
-// The main program's composition root: it wires start-up and nothing else.
+// The main program's composition root: start-up, the login window, then the
+// main frame until the user quits.
 
 #include <QApplication>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "cloud/account_session.h"
 #include "core/app_paths.h"
+#include "core/prompt.h"
 #include "core/startup.h"
+#include "goods/goods_manager.h"
 #include "net/endpoints.h"
+#include "text/promotion_text.h"
 #include "ui/desktop_startup.h"
+#include "ui/frame_wnd.h"
+#include "ui/message_box.h"
+#include "ui/skin_loader.h"
+#include "ui/vmr_login_wnd.h"
+
+namespace {
+
+void Centre(QWidget& window) {
+  if (const QScreen* screen = window.screen()) {
+    window.move(screen->availableGeometry().center() - window.rect().center());
+  }
+}
+
+// Worker threads are never joined: once everything is saved the process
+// ends without running the exit handlers under their feet.
+[[noreturn]] void EndProcess() {
+  std::fflush(nullptr);
+  std::quick_exit(0);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // Hidden to the notification area, the frame is the last window and
+  // still running.
+  app.setQuitOnLastWindowClosed(false);
+  prunko::LoadSkin(app);
+  prunko::SetPrompt(&prunko::AppUiPrompt());
 
   const prunko::AppPaths paths = prunko::ComputeAppPaths(QCoreApplication::applicationDirPath());
   prunko::LoadEndpointsFile(paths.app_data_dir + QStringLiteral("endpoints.ini"));
   prunko::PrepareStartup(paths, prunko::DesktopStartupHooks());
+  prunko::ConnectPromotionTextParser(prunko::AppGoods());
 
-  // The login window and the main frame are not part of this build yet.
-  std::printf("Pradelunko: folders, log and configuration are ready in %s\n", qPrintable(paths.app_data_dir));
-  std::printf("Pradelunko: the login window is not built yet; nothing more to show.\n");
+  int login_result = 0;
+  {
+    prunko::CVmrLoginWnd login;
+    login.show();
+    Centre(login);
+    login_result = login.exec();
+  }
+  if (login_result != 1 || prunko::CurrentAccount().auth_token.isEmpty()) EndProcess();
 
-  // Worker threads are never joined: once everything is saved the process
-  // ends without running the exit handlers under their feet.
-  std::fflush(nullptr);
-  std::quick_exit(0);
+  // Lives until the process ends.
+  auto* frame = new prunko::CFrameWnd(prunko::AppGoods());
+  QObject::connect(frame, &prunko::CFrameWnd::QuitRequested, &app, &QCoreApplication::quit);
+  frame->InitWindow();
+  frame->show();
+  Centre(*frame);
+  app.exec();
+  EndProcess();
 }

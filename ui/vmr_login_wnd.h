@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cloud/account_login.h"
+#include "platform/window_role.h"
 
 namespace prunko {
 
@@ -41,6 +42,7 @@ class CVmrLoginWnd final : public QDialog {
   void OnLoginDone(const LoginOutcome& outcome);
 
   std::unique_ptr<Ui::CVmrLoginWnd> ui_;
+  WindowRoleMark role_{QStringLiteral("VelmorindLogin")};
   bool logging_in_ = false;
   static std::atomic<int> running_logins_;
 };

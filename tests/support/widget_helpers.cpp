@@ -1,9 +1,25 @@
 #include "support/widget_helpers.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QPixmap>
 
 namespace prunko::test {
+
+void OnNextModal(std::function<void(QWidget& dialog)> act) {
+  // Polls until the dialog's own event loop is running.
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog) return;
+    timer->stop();
+    timer->deleteLater();
+    act(*dialog);
+  });
+  timer->start();
+}
 
 QString Screenshot(QWidget& widget, const QString& name) {
   QString dir = qEnvironmentVariable("PRUNKO_SCREENSHOT_DIR");

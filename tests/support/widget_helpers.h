@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 namespace prunko::test {
 
@@ -29,6 +30,10 @@ T* Find(QWidget& root, const char* name) {
   EXPECT_NE(found, nullptr) << "no control " << name;
   return found;
 }
+
+// Acts on the next modal dialog once it runs (its exec() blocks the
+// test): `act` gets the dialog, found as the active modal widget.
+void OnNextModal(std::function<void(QWidget& dialog)> act);
 
 // Saves `widget` at its current size as <screenshot folder>/<name>.png
 // (PRUNKO_SCREENSHOT_DIR, else the build folder's screenshots/), for people

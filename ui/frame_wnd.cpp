@@ -1,0 +1,176 @@
+#include "ui/frame_wnd.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QMenu>
+
+#include "alimama/alimama_session.h"
+#include "cloud/taobao_auth.h"
+#include "core/app_config.h"
+#include "core/cache_cleanup.h"
+#include "core/config_file.h"
+#include "core/format.h"
+#include "core/log_file.h"
+#include "core/version.h"
+#include "goods/goods_manager.h"
+#include "ui/caption_drag.h"
+#include "ui/exit_wnd.h"
+#include "ui/log_wnd.h"
+#include "ui/message_box.h"
+#include "ui_frame_wnd.h"
+
+namespace prunko {
+namespace {
+
+constexpr char16_t kAvatarOk[] = u"User/ok.png";
+constexpr char16_t kAvatarFail[] = u"User/fail.png";
+
+}  // namespace
+
+CFrameWnd::CFrameWnd(GoodsManager& goods, QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::CFrameWnd>()), goods_(goods) {
+  ui_->setupUi(this);
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  setWindowTitle(QString::fromUtf16(kTitle));
+  setWindowIcon(QIcon(QStringLiteral(":/skin/Logo/128.png")));
+  new CaptionDrag(ui_->caption_frame);
+  auto* nav = new QButtonGroup(this);  // "tabNav"
+  nav->setObjectName(QStringLiteral("tabNav"));
+  options_ = {ui_->option_web_home, ui_->option_goods_store, ui_->option_send,   ui_->option_tools,
+              ui_->option_order_report, ui_->option_site,    ui_->option_setting};
+  for (int tab = 0; tab < kTabs; ++tab) {
+    nav->addButton(options_[tab], tab);
+    options_[tab]->hide();  // until its panel exists
+    ui_->tab_panels->addWidget(new QWidget(ui_->tab_panels));
+  }
+  connect(nav, &QButtonGroup::idClicked, this, [this](int tab) { SelectTab(static_cast<Tab>(tab)); });
+  ui_->restorebtn->hide();
+  SetAvatar(QString::fromUtf16(kAvatarFail));
+  ConnectControls();
+}
+
+CFrameWnd::~CFrameWnd() {
+  if (cleanup_.joinable()) cleanup_.join();
+}
+
+void CFrameWnd::SetPanel(Tab tab, QWidget* panel) {
+  QWidget* placeholder = ui_->tab_panels->widget(tab);
+  ui_->tab_panels->insertWidget(tab, panel);
+  ui_->tab_panels->removeWidget(placeholder);
+  delete placeholder;
+  panels_[tab] = panel;
+  options_[tab]->show();
+}
+
+void CFrameWnd::ConnectControls() {
+  connect(ui_->closebtn, &QPushButton::clicked, this, &CFrameWnd::RunCloseFlow);
+  connect(ui_->minbtn, &QPushButton::clicked, this, &QWidget::showMinimized);
+  connect(ui_->maxbtn, &QPushButton::clicked, this, [this] {
+    showMaximized();
+    ui_->maxbtn->hide();
+    ui_->restorebtn->show();
+  });
+  connect(ui_->restorebtn, &QPushButton::clicked, this, [this] {
+    showNormal();
+    ui_->restorebtn->hide();
+    ui_->maxbtn->show();
+  });
+  connect(ui_->btn_show_log, &QPushButton::clicked, this, [this] { log_window_->ShowLog(true); });
+  connect(&login_watch_, &QTimer::timeout, this, &CFrameWnd::CheckLoginState);
+}
+
+void CFrameWnd::InitWindow() {
+  AppUiPrompt().SetFrame(this);
+  log_window_ = std::make_unique<CLogWnd>();
+  tray_ = new QSystemTrayIcon(windowIcon(), this);
+  tray_->setToolTip(QString::fromUtf16(kTitle));
+  tray_menu_ = new QMenu(this);
+  tray_menu_->addAction(QStringLiteral("显示"), this, [this] { OnTrayCommand(kShowCommand); });
+  tray_menu_->addAction(QStringLiteral("退出"), this, [this] { OnTrayCommand(kQuitCommand); });
+  tray_->setContextMenu(tray_menu_);
+  connect(tray_, &QSystemTrayIcon::activated, this, &CFrameWnd::OnTrayActivated);
+  ui_->btn_test->hide();
+
+  goods_.StartThreads();
+  goods_.LoadPool();
+
+  ui_->label_frame_title->setText(FormatString(u"Velmorind微信助手 V%s", QString::fromUtf16(kProgramVersion)));
+  for (int tab = 0; tab < kTabs; ++tab) {
+    if (panels_[tab]) {
+      SelectTab(static_cast<Tab>(tab));
+      break;
+    }
+  }
+  cleanup_ = std::thread([] { CleanStaleCache(); });
+  login_watch_.start(kLoginWatchMs);
+}
+
+void CFrameWnd::SelectTab(Tab tab) {
+  ui_->tab_panels->setCurrentIndex(tab);
+  options_[tab]->setChecked(true);
+}
+
+void CFrameWnd::SetAvatar(const QString& image) {
+  if (image == avatar_image_) return;
+  avatar_image_ = image;
+  ui_->btn_user_avater->setIcon(QIcon(QStringLiteral(":/skin/") + image));
+}
+
+void CFrameWnd::CheckLoginState() {
+  const bool logged_in = CurrentAlimamaSession().loggedIn && !CurrentTaobaoAuth().session_key.isEmpty();
+  SetAvatar(QString::fromUtf16(logged_in ? kAvatarOk : kAvatarFail));
+}
+
+void CFrameWnd::RunCloseFlow() {
+  const AppConfig config = CurrentConfig();
+  SaveSendSettings(config);
+  SaveTemplates(config);
+  SaveGeneralSettings(config);
+  goods_.SavePool();
+  CExitWnd exit_dialog(this);
+  switch (exit_dialog.exec()) {
+    case CExitWnd::kHide:
+      HideToTray();
+      break;
+    case CExitWnd::kQuit:
+      WriteOutput(u"用户选择退出了软件\r\n\r\n");
+      emit QuitRequested();
+      break;
+    default:
+      break;
+  }
+}
+
+void CFrameWnd::HideToTray() {
+  tray_->show();
+  hide();
+}
+
+void CFrameWnd::ShowFromTray() {
+  tray_->hide();
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void CFrameWnd::OnTrayActivated(QSystemTrayIcon::ActivationReason reason) {
+  // The right button opens the menu by itself.
+  if (reason == QSystemTrayIcon::Trigger) ShowFromTray();
+}
+
+void CFrameWnd::OnTrayCommand(int command) {
+  if (command == kShowCommand) {
+    ShowFromTray();
+  } else if (command == kQuitCommand) {
+    tray_->hide();
+    emit QuitRequested();
+  }
+}
+
+void CFrameWnd::closeEvent(QCloseEvent* event) {
+  // The window system's close (Alt+F4) asks as the close button does.
+  event->ignore();
+  RunCloseFlow();
+}
+
+}  // namespace prunko

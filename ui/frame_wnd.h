@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <thread>
+
+#include "platform/window_role.h"
+
+class QMenu;
+class QPushButton;
+
+namespace prunko {
+
+namespace Ui {
+class CFrameWnd;
+}
+
+class CLogWnd;
+class GoodsManager;
+
+// The main frame: the seven panels behind the navigation options, the log
+// window, the notification-area icon, the close flow, the login-state
+// watch and the stale-cache clean-up. Panels a build does not have yet keep
+// their option hidden.
+class CFrameWnd final : public QWidget {
+  Q_OBJECT
+ public:
+  enum Tab { kWebHome, kGoodsStore, kSend, kTools, kOrderReport, kSite, kSetting, kTabs };
+  static constexpr char16_t kTitle[] = u"Velmorind微信助手";
+  static constexpr int kShowCommand = 1826;
+  static constexpr int kQuitCommand = 1827;
+  static constexpr int kLoginWatchMs = 5000;
+
+  explicit CFrameWnd(GoodsManager& goods, QWidget* parent = nullptr);
+  ~CFrameWnd() override;
+
+  // Puts `panel` (owned by the frame from now on) behind its option.
+  void SetPanel(Tab tab, QWidget* panel);
+  // The Part's initialisation, once the panels are set: the log window, the
+  // pool's workers and file, the title, the clean-up thread, the watch.
+  void InitWindow();
+
+  // The login-state watch (every 5 s).
+  void CheckLoginState();
+  // The close button: settings and pool saved, then the exit dialog.
+  void RunCloseFlow();
+  // The notification-area icon: a left click, or a command of its menu.
+  void OnTrayActivated(QSystemTrayIcon::ActivationReason reason);
+  void OnTrayCommand(int command);
+  void SelectTab(Tab tab);
+
+  CLogWnd& log_window() { return *log_window_; }
+  QSystemTrayIcon& tray() { return *tray_; }
+  // The name of the avatar's picture ("User/ok.png", "User/fail.png").
+  QString AvatarImage() const { return avatar_image_; }
+
+ signals:
+  // The quit message: the program ends.
+  void QuitRequested();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ConnectControls();
+  void SetAvatar(const QString& image);
+  void HideToTray();
+  void ShowFromTray();
+
+  std::unique_ptr<Ui::CFrameWnd> ui_;
+  GoodsManager& goods_;
+  WindowRoleMark role_{QStringLiteral("VelmorindFrame")};
+  std::array<QPushButton*, kTabs> options_{};
+  std::array<QWidget*, kTabs> panels_{};
+  std::unique_ptr<CLogWnd> log_window_;
+  QSystemTrayIcon* tray_ = nullptr;
+  QMenu* tray_menu_ = nullptr;
+  QTimer login_watch_;
+  QString avatar_image_;
+  std::thread cleanup_;
+};
+
+}  // namespace prunko
