@@ -36,12 +36,13 @@ bool FetchFeed(const FeedSource& feed, int tmall_only, int min_sales, int min_pr
   return CloudPost(FormatString(feed.request_path, CurrentEndpoints().cloud_api_base), body, response);
 }
 
-GroupsListResult FetchGroups(QList<CollectionGroup>& groups) {
+GroupsListResult FetchGroups(QList<CollectionGroup>& groups, QByteArray* received) {
   groups.clear();
   HttpResponse response;
   if (!HttpClient().Get(CurrentEndpoints().cloud_api_base + QStringLiteral("/groups/list/e"), {}, {}, response)) {
     return kGroupsUnreachable;
   }
+  if (received) *received = response.body_text;
   rapidjson::Document reply;
   if (!ParseEscapedReply(response, reply) || !reply.IsArray()) return kGroupsBadReply;
   for (const rapidjson::Value& element : reply.GetArray()) {

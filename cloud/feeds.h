@@ -28,8 +28,9 @@ struct CollectionGroup {
 };
 
 enum [[nodiscard]] GroupsListResult { kGroupsListed = 0, kGroupsUnreachable = 1, kGroupsBadReply = 2 };
-// The groups, each starting ten messages before its newest.
-GroupsListResult FetchGroups(QList<CollectionGroup>& groups);
+// The groups, each starting ten messages before its newest. `received`,
+// when given, gets the reply's text (what a bad reply said).
+GroupsListResult FetchGroups(QList<CollectionGroup>& groups, QByteArray* received = nullptr);
 
 // The relay's codes, and the client's own for failures. The relay may
 // answer with a code of its own, which comes back as it is.
