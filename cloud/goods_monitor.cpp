@@ -2,9 +2,15 @@
 
 #include "core/log_file.h"
 #include "core/log_sink.h"
+#include "core/string_util.h"
 #include "core/text_convert.h"
 
 namespace prunko {
+
+GoodsFilter ConditionsFromTexts(bool tmall_only, const QString& min_sales, const QString& min_price,
+                                const QString& filter_words) {
+  return {tmall_only, WideToLong(min_sales), WideToLong(min_price), SplitString(filter_words, u" ")};
+}
 
 template <typename... Args>
 void GoodsMonitor::Report(QStringView format, const Args&... args) {

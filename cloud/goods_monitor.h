@@ -25,6 +25,11 @@ class MonitorListener {
   virtual void ShowGroups(const QList<CollectionGroup>& groups) = 0;
 };
 
+// The filter box's texts as conditions: the numbers read as the C library
+// does ("12abc" is 12, no digits 0), the words split at spaces.
+GoodsFilter ConditionsFromTexts(bool tmall_only, const QString& min_sales, const QString& min_price,
+                                const QString& filter_words);
+
 // The goods store's collection: a thread that keeps pulling goods from the
 // checked feeds (every 35 minutes) and collection groups (every minute, at
 // most 7 a pass, 5 s apart) into the pool through the filter box's

@@ -12,11 +12,13 @@
 #include "core/format.h"
 #include "core/log_file.h"
 #include "core/version.h"
+#include "cloud/goods_monitor.h"
 #include "goods/goods_manager.h"
 #include "ui/caption_drag.h"
 #include "ui/exit_wnd.h"
 #include "ui/log_wnd.h"
 #include "ui/message_box.h"
+#include "ui/panel_goods_store.h"
 #include "ui_frame_wnd.h"
 
 namespace prunko {
@@ -46,10 +48,17 @@ CFrameWnd::CFrameWnd(GoodsManager& goods, QWidget* parent)
   connect(nav, &QButtonGroup::idClicked, this, [this](int tab) { SelectTab(static_cast<Tab>(tab)); });
   ui_->restorebtn->hide();
   SetAvatar(QString::fromUtf16(kAvatarFail));
+  monitor_ = std::make_unique<GoodsMonitor>(goods_);
+  goods_store_ = new CPanelGoodsStoreUI(goods_, *monitor_);
+  SetPanel(kGoodsStore, goods_store_);
   ConnectControls();
 }
 
+// Only tests end a frame: the program ends with it alive.
 CFrameWnd::~CFrameWnd() {
+  goods_.SetListener(nullptr);
+  goods_.StopThreadsForTests();
+  monitor_.reset();
   if (cleanup_.joinable()) cleanup_.join();
 }
 
@@ -91,6 +100,9 @@ void CFrameWnd::InitWindow() {
   connect(tray_, &QSystemTrayIcon::activated, this, &CFrameWnd::OnTrayActivated);
   ui_->btn_test->hide();
 
+  goods_store_->InitControl();
+  monitor_->SetListener(goods_store_);
+  goods_.SetListener(goods_store_);
   goods_.StartThreads();
   goods_.LoadPool();
 

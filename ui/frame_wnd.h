@@ -20,7 +20,9 @@ class CFrameWnd;
 }
 
 class CLogWnd;
+class CPanelGoodsStoreUI;
 class GoodsManager;
+class GoodsMonitor;
 
 // The main frame: the seven panels behind the navigation options, the log
 // window, the notification-area icon, the close flow, the login-state
@@ -38,10 +40,8 @@ class CFrameWnd final : public QWidget {
   explicit CFrameWnd(GoodsManager& goods, QWidget* parent = nullptr);
   ~CFrameWnd() override;
 
-  // Puts `panel` (owned by the frame from now on) behind its option.
-  void SetPanel(Tab tab, QWidget* panel);
-  // The Part's initialisation, once the panels are set: the log window, the
-  // pool's workers and file, the title, the clean-up thread, the watch.
+  // The Part's initialisation: the log window, the panels, the pool's
+  // workers and file, the title, the clean-up thread, the watch.
   void InitWindow();
 
   // The login-state watch (every 5 s).
@@ -54,6 +54,8 @@ class CFrameWnd final : public QWidget {
   void SelectTab(Tab tab);
 
   CLogWnd& log_window() { return *log_window_; }
+  CPanelGoodsStoreUI& goods_store() { return *goods_store_; }
+  GoodsMonitor& monitor() { return *monitor_; }
   QSystemTrayIcon& tray() { return *tray_; }
   // The name of the avatar's picture ("User/ok.png", "User/fail.png").
   QString AvatarImage() const { return avatar_image_; }
@@ -67,6 +69,8 @@ class CFrameWnd final : public QWidget {
 
  private:
   void ConnectControls();
+  // Puts `panel` (owned by the frame from now on) behind its option.
+  void SetPanel(Tab tab, QWidget* panel);
   void SetAvatar(const QString& image);
   void HideToTray();
   void ShowFromTray();
@@ -76,6 +80,8 @@ class CFrameWnd final : public QWidget {
   WindowRoleMark role_{QStringLiteral("VelmorindFrame")};
   std::array<QPushButton*, kTabs> options_{};
   std::array<QWidget*, kTabs> panels_{};
+  std::unique_ptr<GoodsMonitor> monitor_;
+  CPanelGoodsStoreUI* goods_store_ = nullptr;  // owned as a page
   std::unique_ptr<CLogWnd> log_window_;
   QSystemTrayIcon* tray_ = nullptr;
   QMenu* tray_menu_ = nullptr;
