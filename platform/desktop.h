@@ -63,8 +63,12 @@ inline constexpr std::uint32_t MOUSEEVENTF_LEFTUP = 0x0004;
 inline constexpr std::uint32_t WS_MAXIMIZEBOX = 0x00010000;
 inline constexpr std::uint32_t WS_EX_WINDOWEDGE = 0x00000100;
 inline constexpr std::uint32_t WS_EX_CLIENTEDGE = 0x00000200;
+inline constexpr std::uint32_t WS_EX_TOOLWINDOW = 0x00000080;
+inline constexpr std::uint32_t WS_EX_APPWINDOW = 0x00040000;
 
+inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr std::uint32_t SWP_NOZORDER = 0x0004;
 inline constexpr WindowHandle HWND_BOTTOM = 1;
 inline constexpr WindowHandle HWND_TOPMOST = static_cast<WindowHandle>(-1);
 inline constexpr WindowHandle HWND_NOTOPMOST = static_cast<WindowHandle>(-2);
@@ -91,6 +95,8 @@ class Desktop {
   // GetWindowLongW with GWL_STYLE and GWL_EXSTYLE.
   virtual std::uint32_t GetWindowStyle(WindowHandle window) = 0;
   virtual std::uint32_t GetWindowExStyle(WindowHandle window) = 0;
+  // SetWindowLongW with GWL_EXSTYLE.
+  virtual bool SetWindowExStyle(WindowHandle window, std::uint32_t ex_style) = 0;
   // FindWindowW; a null class or title matches any. Titles compare without
   // regard to case, as the platform's do.
   virtual WindowHandle FindWindow(const wchar_t* class_name, const wchar_t* title) = 0;
@@ -99,6 +105,7 @@ class Desktop {
   virtual bool IsWindowVisible(WindowHandle window) = 0;
   virtual bool IsIconic(WindowHandle window) = 0;
   virtual bool GetWindowRect(WindowHandle window, DesktopRect& rect) = 0;
+  virtual bool GetClientRect(WindowHandle window, DesktopRect& rect) = 0;
   virtual bool ScreenToClient(WindowHandle window, DesktopPoint& point) = 0;
   virtual bool ShowWindow(WindowHandle window, int command) = 0;
   virtual bool SetWindowPos(WindowHandle window, WindowHandle insert_after, int x, int y, int cx, int cy,

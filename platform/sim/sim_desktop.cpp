@@ -285,6 +285,15 @@ std::uint32_t SimDesktop::GetWindowExStyle(WindowHandle window) {
   return e ? e->window.ex_style : 0;
 }
 
+bool SimDesktop::SetWindowExStyle(WindowHandle window, std::uint32_t ex_style) {
+  std::lock_guard lock(mutex_);
+  Note(Call("SetWindowExStyle", {WindowName(window), Hex(ex_style, 8)}));
+  Entry* e = Find(window);
+  if (!e) return false;
+  e->window.ex_style = ex_style;
+  return true;
+}
+
 WindowHandle SimDesktop::FindWindow(const wchar_t* class_name, const wchar_t* title) {
   std::lock_guard lock(mutex_);
   Note(Call("FindWindow", {sim::Utf8OrNull(class_name), sim::Utf8OrNull(title)}));
@@ -326,6 +335,16 @@ bool SimDesktop::GetWindowRect(WindowHandle window, DesktopRect& rect) {
   return true;
 }
 
+bool SimDesktop::GetClientRect(WindowHandle window, DesktopRect& rect) {
+  std::lock_guard lock(mutex_);
+  Note(Call("GetClientRect", {WindowName(window)}));
+  const Entry* e = Find(window);
+  if (!e) return false;
+  // Simulated windows have no frame: the client area is the whole window.
+  rect = {0, 0, e->window.rect.right - e->window.rect.left, e->window.rect.bottom - e->window.rect.top};
+  return true;
+}
+
 bool SimDesktop::ScreenToClient(WindowHandle window, DesktopPoint& point) {
   std::lock_guard lock(mutex_);
   Note(Call("ScreenToClient", {WindowName(window), std::to_string(point.x), std::to_string(point.y)}));
@@ -338,13 +357,17 @@ bool SimDesktop::ScreenToClient(WindowHandle window, DesktopPoint& point) {
 
 bool SimDesktop::ShowWindow(WindowHandle window, int command) {
   std::lock_guard lock(mutex_);
-  Note(Call("ShowWindow", {WindowName(window), command == win::SW_SHOWNORMAL ? "SW_SHOWNORMAL" : Hex(command)}));
+  const char* names[] = {"SW_HIDE", "SW_SHOWNORMAL"};
+  Note(Call("ShowWindow", {WindowName(window), command == 0 || command == 1 ? names[command] : Hex(command)}));
   Entry* e = Find(window);
   if (!e) return false;
   const bool was_visible = e->window.visible;
   if (command == win::SW_SHOWNORMAL) {
     e->window.visible = true;
     e->window.iconic = false;
+  } else if (command == win::SW_HIDE) {
+    e->window.visible = false;
+    if (foreground_ == window) foreground_ = 0;
   }
   return was_visible;
 }

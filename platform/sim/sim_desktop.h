@@ -126,11 +126,13 @@ class SimDesktop final : public Desktop {
   std::wstring GetWindowText(WindowHandle window, int max_chars) override;
   std::uint32_t GetWindowStyle(WindowHandle window) override;
   std::uint32_t GetWindowExStyle(WindowHandle window) override;
+  bool SetWindowExStyle(WindowHandle window, std::uint32_t ex_style) override;
   WindowHandle FindWindow(const wchar_t* class_name, const wchar_t* title) override;
   bool IsWindow(WindowHandle window) override;
   bool IsWindowVisible(WindowHandle window) override;
   bool IsIconic(WindowHandle window) override;
   bool GetWindowRect(WindowHandle window, DesktopRect& rect) override;
+  bool GetClientRect(WindowHandle window, DesktopRect& rect) override;
   bool ScreenToClient(WindowHandle window, DesktopPoint& point) override;
   bool ShowWindow(WindowHandle window, int command) override;
   bool SetWindowPos(WindowHandle window, WindowHandle insert_after, int x, int y, int cx, int cy,

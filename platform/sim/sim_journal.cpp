@@ -123,7 +123,8 @@ std::string MouseEventFlags(std::uint32_t flags) {
 }
 
 std::string WindowPosFlags(std::uint32_t flags) {
-  static constexpr FlagName kNames[] = {{win::SWP_NOSIZE, "SWP_NOSIZE"}, {win::SWP_NOMOVE, "SWP_NOMOVE"}};
+  static constexpr FlagName kNames[] = {
+      {win::SWP_NOSIZE, "SWP_NOSIZE"}, {win::SWP_NOMOVE, "SWP_NOMOVE"}, {win::SWP_NOZORDER, "SWP_NOZORDER"}};
   return FlagsText(flags, kNames);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chat/hide_chat_windows.h"
 #include "core/app_config.h"
 #include "core/log_sink.h"
 #include "support/process_state.h"
@@ -134,6 +135,41 @@ TEST_F(ChatDiscovery, NoWindowsLeaveTheListEmpty) {
   RefreshChats(chats_, &view_);
   EXPECT_TRUE(chats_.empty());
   EXPECT_TRUE(view_.rows.isEmpty());
+}
+
+}  // namespace
+}  // namespace prunko::test
+
+namespace prunko::test {
+namespace {
+
+// Hiding keeps the QQ chats shown (they must take a paste) but off the
+// screen and out of the taskbar; WeChat's are simply hidden.
+TEST_F(ChatDiscovery, HidingTheChatWindows) {
+  scene_.wechat.Start();
+  const WindowHandle wechat = scene_.wechat.OpenChat(L"家人群");
+  const WindowHandle qq = scene_.qq.OpenChat(L"work group");
+  const WindowHandle closed = scene_.qq.OpenChat(L"closed");
+  RefreshChats(chats_, nullptr);
+  scene_.desktop.CloseWindow(closed);
+  scene_.desktop.MinimiseWindow(qq);
+
+  HideChatWindows(chats_.Snapshot(), true);
+  EXPECT_FALSE(scene_.desktop.WindowState(wechat)->visible);
+  const SimWindow hidden = *scene_.desktop.WindowState(qq);
+  EXPECT_TRUE(hidden.visible);
+  EXPECT_FALSE(hidden.iconic);
+  // Its client width is 700; it is the first window found: y = 100 - 99.
+  EXPECT_EQ(hidden.rect, (DesktopRect{-701, 1, -1, 601}));
+  EXPECT_EQ(hidden.ex_style, win::WS_EX_WINDOWEDGE | win::WS_EX_TOOLWINDOW);
+
+  HideChatWindows(chats_.Snapshot(), false);
+  EXPECT_TRUE(scene_.desktop.WindowState(wechat)->visible);
+  const SimWindow shown = *scene_.desktop.WindowState(qq);
+  EXPECT_EQ(shown.rect, (DesktopRect{100, 100, 800, 700}));
+  EXPECT_EQ(shown.ex_style, win::WS_EX_WINDOWEDGE | win::WS_EX_APPWINDOW);
+  const std::vector<qint64> sleeps = scene_.clock.Sleeps();
+  EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 10), 2);
 }
 
 }  // namespace
