@@ -19,6 +19,7 @@
 #include "ui/log_wnd.h"
 #include "ui/message_box.h"
 #include "ui/panel_goods_store.h"
+#include "ui/panel_send.h"
 #include "ui_frame_wnd.h"
 
 namespace prunko {
@@ -50,7 +51,9 @@ CFrameWnd::CFrameWnd(GoodsManager& goods, QWidget* parent)
   SetAvatar(QString::fromUtf16(kAvatarFail));
   monitor_ = std::make_unique<GoodsMonitor>(goods_);
   goods_store_ = new CPanelGoodsStoreUI(goods_, *monitor_);
+  send_ = new CPanelSendUI(goods_, goods_store_);
   SetPanel(kGoodsStore, goods_store_);
+  SetPanel(kSend, send_);
   ConnectControls();
 }
 
@@ -100,6 +103,7 @@ void CFrameWnd::InitWindow() {
   connect(tray_, &QSystemTrayIcon::activated, this, &CFrameWnd::OnTrayActivated);
   ui_->btn_test->hide();
 
+  send_->InitControl();
   goods_store_->InitControl();
   monitor_->SetListener(goods_store_);
   goods_.SetListener(goods_store_);

@@ -21,6 +21,7 @@ class CFrameWnd;
 
 class CLogWnd;
 class CPanelGoodsStoreUI;
+class CPanelSendUI;
 class GoodsManager;
 class GoodsMonitor;
 
@@ -55,6 +56,7 @@ class CFrameWnd final : public QWidget {
 
   CLogWnd& log_window() { return *log_window_; }
   CPanelGoodsStoreUI& goods_store() { return *goods_store_; }
+  CPanelSendUI& send_panel() { return *send_; }
   GoodsMonitor& monitor() { return *monitor_; }
   QSystemTrayIcon& tray() { return *tray_; }
   // The name of the avatar's picture ("User/ok.png", "User/fail.png").
@@ -82,6 +84,7 @@ class CFrameWnd final : public QWidget {
   std::array<QWidget*, kTabs> panels_{};
   std::unique_ptr<GoodsMonitor> monitor_;
   CPanelGoodsStoreUI* goods_store_ = nullptr;  // owned as a page
+  CPanelSendUI* send_ = nullptr;               // owned as a page
   std::unique_ptr<CLogWnd> log_window_;
   QSystemTrayIcon* tray_ = nullptr;
   QMenu* tray_menu_ = nullptr;

@@ -2,23 +2,54 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <QPixmap>
 
 namespace prunko::test {
 
-void OnNextModal(std::function<void(QWidget& dialog)> act) {
-  // Polls until the dialog's own event loop is running.
+namespace {
+
+// Polls until `find` gives a widget (its own event loop is running by then).
+void OnNext(QWidget* (*find)(), std::function<void(QWidget&)> act) {
   auto* timer = new QTimer;
   timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (!dialog) return;
+  QObject::connect(timer, &QTimer::timeout, [timer, find, act = std::move(act)] {
+    QWidget* found = find();
+    if (!found) return;
     timer->stop();
     timer->deleteLater();
-    act(*dialog);
+    act(*found);
   });
   timer->start();
+}
+
+}  // namespace
+
+void OnNextModal(std::function<void(QWidget& dialog)> act) { OnNext(&QApplication::activeModalWidget, std::move(act)); }
+
+void OnNextMenu(std::function<void(QMenu& menu)> act) {
+  OnNext(&QApplication::activePopupWidget, [act = std::move(act)](QWidget& popup) {
+    if (auto* menu = qobject_cast<QMenu*>(&popup)) act(*menu);
+  });
+}
+
+QStringList MenuTexts(const QMenu& menu) {
+  QStringList texts;
+  for (const QAction* action : menu.actions()) texts << action->text();
+  return texts;
+}
+
+void Choose(QMenu& menu, const QString& text) {
+  for (QAction* action : menu.actions()) {
+    if (action->text() != text) continue;
+    menu.setActiveAction(action);
+    QTest::keyClick(&menu, Qt::Key_Return);
+    return;
+  }
+  ADD_FAILURE() << "no menu item " << text.toStdString();
+  menu.close();
 }
 
 QString Screenshot(QWidget& widget, const QString& name) {

@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+
+class QMenu;
 
 namespace prunko::test {
 
@@ -34,6 +37,14 @@ T* Find(QWidget& root, const char* name) {
 // Acts on the next modal dialog once it runs (its exec() blocks the
 // test): `act` gets the dialog, found as the active modal widget.
 void OnNextModal(std::function<void(QWidget& dialog)> act);
+
+// The same for the next popup menu (its exec() blocks as well).
+void OnNextMenu(std::function<void(QMenu& menu)> act);
+// The texts of a menu's items, in order.
+QStringList MenuTexts(const QMenu& menu);
+// Chooses the item with this text as a user would (the menu closes); fails
+// the test and closes the menu when there is none.
+void Choose(QMenu& menu, const QString& text);
 
 // Saves `widget` at its current size as <screenshot folder>/<name>.png
 // (PRUNKO_SCREENSHOT_DIR, else the build folder's screenshots/), for people
