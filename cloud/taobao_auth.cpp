@@ -56,4 +56,13 @@ CloudResult QuerySessionByMobile(const QString& mobile) {
   return QuerySession(FormatString(u"appkey=%s&mobile=%s&sign=%s", kCloudAppKey, mobile, sign));
 }
 
+CloudResult RefreshTaobaoSession(const QString& session_from_mobile) {
+  const CloudResult result = session_from_mobile.size() >= 10 ? QuerySessionByMobile(session_from_mobile)
+                                                              : QuerySessionByUser();
+  if (result.code == CloudResult::kOk && !CurrentTaobaoAuth().session_key.isEmpty()) {
+    SetTaobaoAuthState(TaobaoAuth::kAuthorised);
+  }
+  return result;
+}
+
 }  // namespace prunko

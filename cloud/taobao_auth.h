@@ -29,4 +29,9 @@ void SetTaobaoAuthState(int state);
 CloudResult QuerySessionByUser();
 CloudResult QuerySessionByMobile(const QString& mobile);
 
+// The authorisation window's session query, once per start: by the shared
+// account's mobile number when one of 10 or more characters is set, else by
+// this user. A success that brings a session key marks it authorised.
+CloudResult RefreshTaobaoSession(const QString& session_from_mobile);
+
 }  // namespace prunko

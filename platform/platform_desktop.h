@@ -9,4 +9,9 @@ namespace prunko {
 // of its own).
 Desktop& PlatformDesktop();
 
+class SimDesktop;
+// The same desktop when it is the simulated one, for the demo run to fill;
+// null where the build has a real one.
+SimDesktop* PlatformSimDesktop();
+
 }  // namespace prunko

@@ -1,6 +1,7 @@
 // prunko-sandbox --home DIR: runs every stand-in on loopback and writes
 // DIR/endpoints.ini, which points the program (started with
-// PRADELUNKO_HOME=DIR) at them. Runs until interrupted.
+// PRADELUNKO_HOME=DIR) at them; a home without settings yet gets the demo
+// account remembered in its config.cfg. Runs until interrupted.
 
 #include <QDir>
 #include <QString>
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <thread>
 
+#include "core/app_config.h"
+#include "core/config_file.h"
 #include "core/file_util.h"
 #include "sandbox/alimama_stand_in.h"
 #include "sandbox/cloud_seed.h"
@@ -80,6 +83,20 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "prunko-sandbox: cannot listen on loopback\n");
     return 1;
   }
+  // The login window then opens with the demo account filled in, and the
+  // coupon check, which needs the Alimama web session the demo has no
+  // window for yet, is off. Written before the endpoints file, which tells
+  // scripts/run the home is ready.
+  const SeedAccount demo = SeedAccounts().front();
+  prunko::AppConfig config;
+  config.config_path = prunko::WithTrailingSeparator(home) + QStringLiteral("config.cfg");
+  if (!prunko::FileExists(config.config_path)) {
+    config.username = QString::fromStdString(demo.mobile);
+    config.password = QString::fromStdString(demo.password);
+    config.check_coupon = 0;
+    prunko::SaveAccount(config);
+    prunko::SaveGeneralSettings(config);
+  }
   const prunko::Endpoints endpoints = alimama.SandboxEndpoints(cloud.SandboxEndpoints());
   const QString path = prunko::WithTrailingSeparator(home) + QStringLiteral("endpoints.ini");
   if (!prunko::WriteTextFile(path, EndpointsIni(endpoints, plain, tls))) {
@@ -88,7 +105,7 @@ int main(int argc, char* argv[]) {
   }
   std::printf("prunko-sandbox: stand-ins on 127.0.0.1:%d and :%d, endpoints in %s\n", plain.port(), tls.port(),
               qPrintable(path));
-  std::printf("prunko-sandbox: log in with 13800138000 / abc123\n");
+  std::printf("prunko-sandbox: log in with %s / %s\n", demo.mobile.c_str(), demo.password.c_str());
   std::fflush(stdout);
 
   std::signal(SIGINT, RequestStop);

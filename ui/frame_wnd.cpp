@@ -11,6 +11,7 @@
 #include "core/config_file.h"
 #include "core/format.h"
 #include "core/log_file.h"
+#include "core/log_sink.h"
 #include "core/version.h"
 #include "cloud/goods_monitor.h"
 #include "goods/goods_manager.h"
@@ -48,6 +49,7 @@ CFrameWnd::CFrameWnd(GoodsManager& goods, QWidget* parent)
   }
   connect(nav, &QButtonGroup::idClicked, this, [this](int tab) { SelectTab(static_cast<Tab>(tab)); });
   ui_->restorebtn->hide();
+  ui_->btn_show_demo_chats->hide();
   SetAvatar(QString::fromUtf16(kAvatarFail));
   monitor_ = std::make_unique<GoodsMonitor>(goods_);
   goods_store_ = new CPanelGoodsStoreUI(goods_, *monitor_);
@@ -63,6 +65,7 @@ CFrameWnd::~CFrameWnd() {
   goods_.StopThreadsForTests();
   monitor_.reset();
   if (cleanup_.joinable()) cleanup_.join();
+  if (session_query_.joinable()) session_query_.join();
 }
 
 void CFrameWnd::SetPanel(Tab tab, QWidget* panel) {
@@ -88,6 +91,11 @@ void CFrameWnd::ConnectControls() {
     ui_->maxbtn->show();
   });
   connect(ui_->btn_show_log, &QPushButton::clicked, this, [this] { log_window_->ShowLog(true); });
+  connect(ui_->btn_show_demo_chats, &QPushButton::clicked, this, [this] {
+    demo_chats_->show();
+    demo_chats_->raise();
+    demo_chats_->activateWindow();
+  });
   connect(&login_watch_, &QTimer::timeout, this, &CFrameWnd::CheckLoginState);
 }
 
@@ -118,7 +126,16 @@ void CFrameWnd::InitWindow() {
     }
   }
   cleanup_ = std::thread([] { CleanStaleCache(); });
+  // The Taobao authorisation window's query, once per start.
+  session_query_ = std::thread([mobile = CurrentConfig().session_from_mobile] {
+    LogPrint(u"淘宝联盟授权：%s", RefreshTaobaoSession(mobile).message);
+  });
   login_watch_.start(kLoginWatchMs);
+}
+
+void CFrameWnd::SetDemoChatsWindow(QWidget* window) {
+  demo_chats_ = window;
+  ui_->btn_show_demo_chats->setVisible(window != nullptr);
 }
 
 void CFrameWnd::SelectTab(Tab tab) {

@@ -53,6 +53,9 @@ class CFrameWnd final : public QWidget {
   void OnTrayActivated(QSystemTrayIcon::ActivationReason reason);
   void OnTrayCommand(int command);
   void SelectTab(Tab tab);
+  // The demo run's window onto its simulated chats, opened from the
+  // caption; the button stays hidden without one.
+  void SetDemoChatsWindow(QWidget* window);
 
   CLogWnd& log_window() { return *log_window_; }
   CPanelGoodsStoreUI& goods_store() { return *goods_store_; }
@@ -90,7 +93,9 @@ class CFrameWnd final : public QWidget {
   QMenu* tray_menu_ = nullptr;
   QTimer login_watch_;
   QString avatar_image_;
+  QWidget* demo_chats_ = nullptr;
   std::thread cleanup_;
+  std::thread session_query_;
 };
 
 }  // namespace prunko

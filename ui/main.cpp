@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "cloud/account_session.h"
 #include "core/app_paths.h"
@@ -13,7 +14,10 @@
 #include "core/startup.h"
 #include "goods/goods_manager.h"
 #include "net/endpoints.h"
+#include "platform/platform_desktop.h"
 #include "text/promotion_text.h"
+#include "ui/demo_chats_wnd.h"
+#include "ui/demo_desktop.h"
 #include "ui/desktop_startup.h"
 #include "ui/frame_wnd.h"
 #include "ui/message_box.h"
@@ -49,6 +53,11 @@ int main(int argc, char* argv[]) {
   prunko::LoadEndpointsFile(paths.app_data_dir + QStringLiteral("endpoints.ini"));
   prunko::PrepareStartup(paths, prunko::DesktopStartupHooks());
   prunko::ConnectPromotionTextParser(prunko::AppGoods());
+  // Where the desktop is simulated, the demo's chats are on it.
+  std::unique_ptr<prunko::SimDemoWorld> demo;
+  if (prunko::SimDesktop* desktop = prunko::PlatformSimDesktop()) {
+    demo = prunko::StartDemoDesktop(*desktop, paths.app_data_dir);
+  }
 
   int login_result = 0;
   {
@@ -63,6 +72,7 @@ int main(int argc, char* argv[]) {
   auto* frame = new prunko::CFrameWnd(prunko::AppGoods());
   QObject::connect(frame, &prunko::CFrameWnd::QuitRequested, &app, &QCoreApplication::quit);
   frame->InitWindow();
+  if (demo) frame->SetDemoChatsWindow(new prunko::CDemoChatsWnd(*demo, frame));
   frame->show();
   Centre(*frame);
   app.exec();

@@ -4,9 +4,11 @@
 
 namespace prunko {
 
-Desktop& PlatformDesktop() {
+SimDesktop* PlatformSimDesktop() {
   static NoDestructor<SimDesktop> desktop;
-  return *desktop;
+  return desktop.get();
 }
+
+Desktop& PlatformDesktop() { return *PlatformSimDesktop(); }
 
 }  // namespace prunko

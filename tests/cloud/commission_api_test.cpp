@@ -50,6 +50,22 @@ TEST_F(CommissionApi, SessionQueries) {
   EXPECT_EQ(down.message, QString::fromUtf8("无法连接API服务器"));
 }
 
+// The authorisation window's query: by mobile number from 10 characters on,
+// authorised only when a session key came back.
+TEST_F(CommissionApi, RefreshTaobaoSession) {
+  EXPECT_EQ(RefreshTaobaoSession(QStringLiteral("139001390")).code, CloudResult::kOk);  // 9 characters: by user
+  EXPECT_EQ(CurrentTaobaoAuth().auth_state, TaobaoAuth::kAuthorised);
+
+  SetTaobaoAuth({});
+  EXPECT_EQ(RefreshTaobaoSession(QStringLiteral("13900139000")).code, CloudResult::kRefused);
+  EXPECT_EQ(CurrentTaobaoAuth().auth_state, TaobaoAuth::kNotAuthorised);
+
+  SetTaobaoAuthState(TaobaoAuth::kInvalid);
+  Answer(CloudStandIn::kAuthHost, "POST", "/tb-session/query", 200, R"({"status":200,"session_key":""})");
+  EXPECT_EQ(RefreshTaobaoSession(QString()).code, CloudResult::kOk);
+  EXPECT_EQ(CurrentTaobaoAuth().auth_state, TaobaoAuth::kInvalid);  // left as it was
+}
+
 TEST_F(CommissionApi, ItemInfo) {
   GoodsItem item;
   const CloudResult ok = GetItemInfo(kItem, item);

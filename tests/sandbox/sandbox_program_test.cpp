@@ -6,6 +6,7 @@
 #include "cloud/account_login.h"
 #include "cloud/account_session.h"
 #include "core/app_config.h"
+#include "core/config_file.h"
 #include "net/endpoints.h"
 #include "net/http_settings.h"
 #include "support/process_state.h"
@@ -26,6 +27,13 @@ TEST(SandboxProgram, ServesTheClientThroughItsEndpointsFile) {
   QByteArray said;
   while (!said.contains("endpoints in") && sandbox.waitForReadyRead(20000)) said += sandbox.readAllStandardOutput();
   ASSERT_TRUE(LoadEndpointsFile(home.File("endpoints.ini")));
+  // A fresh home remembers the demo account for the login window.
+  AppConfig remembered;
+  remembered.config_path = home.File("config.cfg");
+  ASSERT_TRUE(LoadConfig(remembered));
+  EXPECT_EQ(remembered.username, u"13800138000");
+  EXPECT_EQ(remembered.password, u"abc123");
+  EXPECT_EQ(remembered.check_coupon, 0);
   UpdateConfig([&](AppConfig& c) { c.config_path = home.File("config.cfg"); });
 
   EXPECT_TRUE(CloudLogin("13800138000", "abc123", true).success);

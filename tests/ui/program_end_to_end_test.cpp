@@ -1,0 +1,218 @@
+// The program's main job through its windows, against the stand-ins as
+// scripts/run serves them: log in, the frame's start-up query of the Taobao
+// session, goods from the feeds, the demo desktop's chats, PIDs, sending,
+// and what the simulated groups received.
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "alimama/alimama_fixture.h"
+#include "cloud/account_session.h"
+#include "cloud/taobao_auth.h"
+#include "core/app_config.h"
+#include "core/app_paths.h"
+#include "core/log_sink.h"
+#include "goods/goods_manager.h"
+#include "goods/goods_picture.h"
+#include "platform/desktop.h"
+#include "platform/sim/sim_demo_world.h"
+#include "send/send_engine.h"
+#include "support/recording_prompt.h"
+#include "support/widget_helpers.h"
+#include "ui/chat_list.h"
+#include "ui/demo_chats_wnd.h"
+#include "ui/frame_wnd.h"
+#include "ui/goods_pool_model.h"
+#include "ui/panel_goods_store.h"
+#include "ui/panel_send.h"
+#include "ui/send_log_model.h"
+#include "ui/vmr_login_wnd.h"
+
+namespace prunko {
+namespace {
+
+class ProgramEndToEnd : public test::AlimamaFixture {
+ protected:
+  void SetUp() override {
+    AlimamaFixture::SetUp();
+    sandbox::AlimamaStandIn::RouteShortUrlApi(tls_);
+    ASSERT_TRUE(tls_.Start());
+    tls_.RouteClient();
+    AppPaths paths = Paths();
+    paths.app_data_dir = dir_.path();
+    paths.cached_dir = dir_.File("cache/");
+    paths.log_dir = dir_.File("log/");
+    SetPaths(paths);
+    // As the sandbox leaves a fresh home: the demo account remembered, the
+    // coupon check (which needs an Alimama login) off.
+    UpdateConfig([this](AppConfig& c) {
+      c.config_path = dir_.File("config.cfg");
+      c.username = QStringLiteral("13800138000");
+      c.password = QStringLiteral("abc123");
+      c.check_coupon = 0;
+    });
+    world_.Open(ParseSimDemoChats(DefaultSimDemoChatsText()));
+    // The monitor's minute and the pause after a sent item hold their
+    // thread until the test ends, so exactly one pass of each runs.
+    clock_.SetWaitHook([this](qint64 timeout_ms) {
+      if (timeout_ms < 60000) return;
+      std::unique_lock lock(gate_mutex_);
+      gate_.wait(lock, [this] { return gate_open_; });
+    });
+  }
+  void OpenGate() {
+    {
+      std::lock_guard lock(gate_mutex_);
+      gate_open_ = true;
+    }
+    gate_.notify_all();
+  }
+  void TearDown() override {
+    OpenGate();
+    if (frame_) {
+      frame_->send_panel().engine().StopSending();
+      frame_->send_panel().engine().JoinThread();
+    }
+    frame_.reset();
+    clock_.SetWaitHook(nullptr);
+    tls_.Stop();
+    AlimamaFixture::TearDown();
+  }
+  template <typename T>
+  T* Find(const char* name) {
+    return test::Find<T>(*frame_, name);
+  }
+  void Click(const char* name) { QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton); }
+  // The messages a demo chat received.
+  std::vector<SimMessage> ReceivedBy(WindowHandle chat) const {
+    std::vector<SimMessage> mine;
+    for (const SimMessage& m : world_.Delivered()) {
+      if (m.chat == chat) mine.push_back(m);
+    }
+    return mine;
+  }
+
+  sandbox::StandInServer tls_{sandbox::StandInServer::Scheme::kHttps};
+  test::RecordingPrompt prompt_;
+  ScopedPrompt use_prompt_{prompt_};
+  SimDesktop desktop_;
+  ScopedDesktop use_desktop_{desktop_};
+  SimDemoWorld world_{desktop_};
+  std::mutex gate_mutex_;
+  std::condition_variable gate_;
+  bool gate_open_ = false;
+  GoodsManager goods_;
+  std::unique_ptr<CFrameWnd> frame_;
+};
+
+TEST_F(ProgramEndToEnd, FromLoginToTheGroups) {
+  {
+    CVmrLoginWnd login;
+    login.show();
+    QTest::mouseClick(test::Find<QPushButton>(login, "btn_login"), Qt::LeftButton);
+    ASSERT_TRUE(test::PumpUntil([&] { return !login.isVisible(); }));
+    ASSERT_EQ(login.result(), 1);
+  }
+  ASSERT_EQ(CurrentAccount().user_id, 1000001);
+
+  frame_ = std::make_unique<CFrameWnd>(goods_);
+  CDemoChatsWnd demo_chats(world_);
+  frame_->InitWindow();
+  frame_->SetDemoChatsWindow(&demo_chats);
+  frame_->show();
+  // The authorisation window's query at start-up: the demo account's grant.
+  ASSERT_TRUE(test::PumpUntil([] { return CurrentTaobaoAuth().auth_state == TaobaoAuth::kAuthorised; }));
+  EXPECT_EQ(CurrentTaobaoAuth().session_key, QStringLiteral("6100e23a9f0bd1c7sessiona"));
+
+  // Goods from the two feeds checked by default.
+  Click("btn_start_monitor_stores");
+  GoodsPoolModel& pool = frame_->goods_store().model();
+  ASSERT_TRUE(test::PumpUntil([&] { return pool.rowCount() >= 3; }));
+  Click("btn_stop_monitor_stores");
+
+  // The demo desktop's four chats.
+  frame_->SelectTab(CFrameWnd::kSend);
+  Click("btn_get_chatwnd_list");
+  CChatListUI& tiles = frame_->send_panel().chat_list();
+  ASSERT_EQ(tiles.count(), 4);
+
+  // Default PIDs, then one chat's own with a tail.
+  Click("btn_show_default_pid_setting");
+  Find<QLineEdit>("edit_wx_default_pid")->setText(QStringLiteral("mm_12345678_1001_2001"));
+  Find<QLineEdit>("edit_qq_default_pid")->setText(QStringLiteral("mm_12345678_1001_2002"));
+  Click("btn_save_default_pid");
+  ASSERT_EQ(CurrentConfig().wx_default_pid, QStringLiteral("mm_12345678_1001_2001"));
+  Click("btn_close_default_pid_box");
+  const QList<ChatTarget> before = frame_->send_panel().chats().Snapshot();
+  int shared = -1;
+  for (int i = 0; i < before.size(); ++i) {
+    if (before[i].name == QStringLiteral("好物分享群")) shared = i;
+  }
+  ASSERT_GE(shared, 0);
+  QCoreApplication::processEvents();  // the new tiles laid out, as a user sees them
+  test::OnNextMenu([](QMenu& menu) { test::Choose(menu, QStringLiteral("分群PID")); });
+  QTest::mousePress(&tiles, Qt::RightButton, Qt::NoModifier, tiles.tile(shared)->geometry().center());
+  Find<QLineEdit>("edit_chat_pid")->setText(QStringLiteral("mm_12345678_1001_2003"));
+  Find<QLineEdit>("edit_chat_tail")->setText(QStringLiteral("【二群专享】"));
+  Click("btn_save_chat_pid");
+  EXPECT_EQ(frame_->send_panel().chats().Snapshot()[shared].pid, QStringLiteral("mm_12345678_1001_2003"));
+
+  Click("btn_start_send");
+  ASSERT_TRUE(prompt_.Shown().empty()) << prompt_.Shown().front().text.toStdString();
+  SendLogModel& log = frame_->send_panel().send_log();
+  ASSERT_TRUE(test::PumpUntil([&] { return log.rowCount() == 4; }, std::chrono::seconds(60)))
+      << AppLog().Text().right(4000).toStdString();
+  ASSERT_TRUE(test::PumpUntil([&] { return pool.index(0, 6).data().toString() == QStringLiteral("发送成功"); }));
+  test::Screenshot(*frame_, QStringLiteral("frame_wnd_sending"));
+  // The send thread waits out the interval after the item: stopped there.
+  Click("btn_stop_send");
+  OpenGate();
+  SendEngine& engine = frame_->send_panel().engine();
+  engine.JoinThread();
+
+  // Every chat got the first item's picture and its own rendered text.
+  const GoodsItem first = goods_.WithPool([](GoodsPool& p) { return p.Snapshot().front(); });
+  const QString picture = PictureFile(Paths().temp_dir, PictureUrl(first));
+  QStringList texts;
+  for (const ChatTarget& chat : frame_->send_panel().chats().Snapshot()) {
+    SCOPED_TRACE(chat.name.toStdString());
+    const QString* rendered =
+        engine.pipeline_state().render_cache.Find(chat.kind, chat.pid, first.item_id, first.activity_id);
+    ASSERT_NE(rendered, nullptr);
+    const QString text = chat.tail.isEmpty() ? *rendered : *rendered + u'\r' + chat.tail;
+    texts << text;
+    const std::vector<SimMessage> got = ReceivedBy(chat.hwnd);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front().pictures, QStringList{picture});
+    EXPECT_TRUE(got.back().text.endsWith(text));
+  }
+  EXPECT_EQ(texts.size(), 4);
+  EXPECT_EQ(texts.filter(QStringLiteral("【二群专享】")).size(), 1);
+  EXPECT_TRUE(texts[shared].endsWith(QStringLiteral("\r【二群专享】")));
+  for (int row = 0; row < log.rowCount(); ++row) {
+    EXPECT_EQ(log.index(row, 1).data().toString().trimmed(), first.title.trimmed()) << row;
+    EXPECT_EQ(log.index(row, 2).data().toString(), QStringLiteral(" 成功")) << row;
+  }
+  EXPECT_EQ(pool.index(1, 6).data().toString(), QString());  // still waiting
+
+  // The demo window, from the frame's caption, shows what the groups got.
+  Click("btn_show_demo_chats");
+  ASSERT_TRUE(demo_chats.isVisible());
+  auto* rows = test::Find<QListWidget>(demo_chats, "list_demo_chats");
+  ASSERT_EQ(rows->count(), 4);
+  EXPECT_EQ(rows->item(0)->text(), QStringLiteral("微信  家人群（2条）"));
+  auto* messages = test::Find<QListWidget>(demo_chats, "list_demo_messages");
+  ASSERT_EQ(messages->count(), 2);
+  EXPECT_FALSE(messages->item(0)->icon().isNull());
+  demo_chats.resize(760, 520);
+  test::Screenshot(demo_chats, QStringLiteral("demo_chats_wnd"));
+}
+
+}  // namespace
+}  // namespace prunko
