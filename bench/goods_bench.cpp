@@ -26,34 +26,12 @@
 #include "goods/goods_json.h"
 #include "goods/goods_manager.h"
 #include "support/fake_clock.h"
+#include "support/sample_goods.h"
 
 namespace prunko {
 namespace {
 
-QList<GoodsItem> Pool(int count) {
-  QList<GoodsItem> pool;
-  pool.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    GoodsItem g;
-    g.item_id = 560000000000 + i;
-    g.activity_id = QStringLiteral("a%1b").arg(i);
-    g.title = QString::fromUtf8("夏季新款纯棉短袖T恤男宽松百搭 %1").arg(i);
-    g.desc = QString::fromUtf8("透气舒适，多色可选，拍下立减，限时优惠，买到就是赚到");
-    g.pic_url = QStringLiteral("https://img.alicdn.com/bao/uploaded/i%1/O1CN01abc.jpg").arg(i);
-    g.item_url = QStringLiteral("https://item.taobao.com/item.htm?id=%1").arg(g.item_id);
-    g.coupon_url = QStringLiteral("https://uland.taobao.com/coupon/edetail?activityId=a%1b&itemId=%2").arg(i).arg(g.item_id);
-    g.is_tmall = i % 2 ? GoodsItem::kTmall : GoodsItem::kTaobao;
-    g.shop_name = QString::fromUtf8("某某旗舰店");
-    g.price_original = 59.9f;
-    g.price_discount = 39.9f;
-    g.sales = i;
-    g.coupon_fee = 20;
-    g.coupon_expire = QStringLiteral("2018-01-31");
-    g.campaign.commission_rate = 20.5f;
-    pool.append(g);
-  }
-  return pool;
-}
+QList<GoodsItem> Pool(int count) { return test::SampleGoods(count); }
 
 void BM_GoodsListToJson(benchmark::State& state) {
   const QList<GoodsItem> pool = Pool(static_cast<int>(state.range(0)));
@@ -164,6 +142,25 @@ void BM_AddGoodsWithDuplicateCheck(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPoolItems);
 }
 BENCHMARK(BM_AddGoodsWithDuplicateCheck)->Unit(benchmark::kMillisecond);
+
+// A feed of 1000 goods arriving at a full pool, as the monitor adds it:
+// parsed, filtered and checked for duplicates.
+void BM_AddFeedToFullPool(benchmark::State& state) {
+  PoolFolder folder;
+  const QByteArray feed = GoodsListToAnsiJson(test::SampleGoods(1000, 570000000000));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto manager = std::make_unique<GoodsManager>();
+    for (const GoodsItem& g : Pool(kPoolItems)) manager->AddGoods(g, false, false, false);
+    state.ResumeTiming();
+    manager->ParseGoodsList(feed, true, true);
+    state.PauseTiming();
+    manager.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_AddFeedToFullPool)->Unit(benchmark::kMillisecond);
 
 void BM_SavePool(benchmark::State& state) {
   PoolFolder folder;

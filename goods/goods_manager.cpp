@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <random>
@@ -221,21 +222,25 @@ void GoodsManager::PictureWorkerPass() {
   const QString temp_dir = Paths().temp_dir;
   QDir().mkpath(temp_dir);
   const QList<GoodsItem> snapshot = WithPool([](const GoodsPool& p) { return p.Snapshot(); });
+  // Each entry's picture file (empty: none), found outside the lock: a pass
+  // over a full pool looks at tens of thousands of files, and the UI thread
+  // takes the lock to show a send status.
+  QHash<qint64, QString> found;
   for (const GoodsItem& g : snapshot) {
     if (!g.local_pic_path.isEmpty() && FileExists(g.local_pic_path)) continue;
     const QString url = PictureUrl(g);
     const QString path = PictureFile(temp_dir, url);
-    if (FileExists(path)) continue;
-    bool saved = HttpClient().Download(kDownloadSeconds, url, path, QString(), QString());
+    bool saved = FileExists(path);
+    if (!saved) saved = HttpClient().Download(kDownloadSeconds, url, path, QString(), QString());
     if (!saved && url == g.pic_url_2) saved = HttpClient().Download(kDownloadSeconds, g.pic_url, path, {}, {});
     if (!saved) QFile::remove(path);
+    found.insert(g.pool_key, saved ? path : QString());
   }
-  WithPool([&temp_dir](GoodsPool& pool) {
+  if (found.isEmpty()) return;
+  WithPool([&found](GoodsPool& pool) {
     for (qsizetype i = 0; i < pool.size(); ++i) {
-      const GoodsItem& g = pool.at(i);
-      if (!g.local_pic_path.isEmpty() && FileExists(g.local_pic_path)) continue;
-      const QString path = PictureFile(temp_dir, PictureUrl(g));
-      pool.SetPicturePath(i, FileExists(path) ? path : QString());
+      const auto path = found.constFind(pool.at(i).pool_key);
+      if (path != found.constEnd()) pool.SetPicturePath(i, *path);
     }
   });
 }
