@@ -19,8 +19,9 @@
 #include "net/endpoints.h"
 #include "platform/sim/sim_chat_clients.h"
 #include "sandbox/alimama_stand_in.h"
-#include "sandbox/cloud_stand_in.h"
+#include "sandbox/stand_ins.h"
 #include "send/send_engine.h"
+#include "support/demo_account.h"
 #include "support/fake_clock.h"
 
 namespace prunko {
@@ -30,13 +31,9 @@ namespace {
 // half WeChat, half QQ, each with a PID of its own.
 class SendScene {
  public:
-  explicit SendScene(int chats) : alimama_(server_), cloud_(server_) {
-    sandbox::AlimamaStandIn::RouteShortUrlApi(tls_);
-    server_.Start();
-    tls_.Start();
-    server_.RouteClient();
-    tls_.RouteClient();
-    SetEndpoints(alimama_.SandboxEndpoints(cloud_.SandboxEndpoints()));
+  explicit SendScene(int chats) {
+    stand_ins_.Start();
+    stand_ins_.RouteClient();
     AppPaths paths;
     paths.temp_dir = dir_.path() + "/temp/";
     paths.cached_dir = dir_.path() + "/cache/";
@@ -45,12 +42,7 @@ class SendScene {
                      QString::fromLatin1(sandbox::AlimamaStandIn::kToken));
     SetAlimamaTaobaoCookie("tracknick=abc; t=123");
     SetAlimamaMember(sandbox::AlimamaStandIn::kMemberId, QString());
-    AccountSession account;
-    account.user_id = 1000001;
-    account.mobile = "13800138000";
-    account.auth_token = "tok-13800138000-7f3a";
-    account.privilege_mode = 2;
-    SetAccount(account);
+    SetAccount(test::DemoAccountSession());
     SetTaobaoAuth({"6100e23a9f0bd1c7sessiona", "2206581234", QStringLiteral("小鹿优选旗舰"), TaobaoAuth::kAuthorised});
     UpdateConfig([](AppConfig& c) {
       c.wx_default_pid = "mm_12345678_1001_2001";
@@ -76,10 +68,7 @@ class SendScene {
   SimDesktop desktop_;
   ScopedDesktop use_desktop_{desktop_};
   QTemporaryDir dir_;
-  sandbox::StandInServer server_;
-  sandbox::StandInServer tls_{sandbox::StandInServer::Scheme::kHttps};
-  sandbox::AlimamaStandIn alimama_;
-  sandbox::CloudStandIn cloud_;
+  sandbox::StandIns stand_ins_;
   SimWeChat wechat_{desktop_};
   SimQq qq_{desktop_};
   ChatList chats_;

@@ -16,10 +16,8 @@
 #include "core/app_config.h"
 #include "core/config_file.h"
 #include "core/file_util.h"
-#include "sandbox/alimama_stand_in.h"
 #include "sandbox/cloud_seed.h"
-#include "sandbox/cloud_stand_in.h"
-#include "sandbox/stand_in_server.h"
+#include "sandbox/stand_ins.h"
 
 namespace {
 
@@ -74,12 +72,8 @@ int main(int argc, char* argv[]) {
   const QString home = QString::fromLocal8Bit(argv[2]);
   QDir().mkpath(home);
 
-  StandInServer plain;
-  CloudStandIn cloud(plain);
-  AlimamaStandIn alimama(plain);
-  StandInServer tls(StandInServer::Scheme::kHttps);
-  AlimamaStandIn::RouteShortUrlApi(tls);
-  if (!plain.Start() || !tls.Start()) {
+  StandIns stand_ins;
+  if (!stand_ins.Start()) {
     std::fprintf(stderr, "prunko-sandbox: cannot listen on loopback\n");
     return 1;
   }
@@ -97,14 +91,13 @@ int main(int argc, char* argv[]) {
     prunko::SaveAccount(config);
     prunko::SaveGeneralSettings(config);
   }
-  const prunko::Endpoints endpoints = alimama.SandboxEndpoints(cloud.SandboxEndpoints());
   const QString path = prunko::WithTrailingSeparator(home) + QStringLiteral("endpoints.ini");
-  if (!prunko::WriteTextFile(path, EndpointsIni(endpoints, plain, tls))) {
+  if (!prunko::WriteTextFile(path, EndpointsIni(stand_ins.SandboxEndpoints(), stand_ins.plain(), stand_ins.tls()))) {
     std::fprintf(stderr, "prunko-sandbox: cannot write %s\n", qPrintable(path));
     return 1;
   }
-  std::printf("prunko-sandbox: stand-ins on 127.0.0.1:%d and :%d, endpoints in %s\n", plain.port(), tls.port(),
-              qPrintable(path));
+  std::printf("prunko-sandbox: stand-ins on 127.0.0.1:%d and :%d, endpoints in %s\n", stand_ins.plain().port(),
+              stand_ins.tls().port(), qPrintable(path));
   std::printf("prunko-sandbox: log in with %s / %s\n", demo.mobile.c_str(), demo.password.c_str());
   std::fflush(stdout);
 

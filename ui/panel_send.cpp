@@ -159,11 +159,14 @@ void CPanelSendUI::SaveDefaultPids() {
   const QString tip = prunko::SaveDefaultPids(ui_->edit_wx_default_pid->text(), ui_->edit_qq_default_pid->text(),
                                               CurrentAlimamaSession().memberId, config, chats_, saved);
   ui_->label_default_pid_tips->setText(tip);
-  if (!saved) return;
+  if (saved) KeepPids(config);
+}
+
+void CPanelSendUI::KeepPids(const AppConfig& edited) {
   UpdateConfig([&](AppConfig& c) {
-    c.wx_default_pid = config.wx_default_pid;
-    c.qq_default_pid = config.qq_default_pid;
-    c.chat_pids = config.chat_pids;
+    c.wx_default_pid = edited.wx_default_pid;
+    c.qq_default_pid = edited.qq_default_pid;
+    c.chat_pids = edited.chat_pids;
   });
   RebuildChatList(chats_, ui_->chat_list);
   SavePids(CurrentConfig());
@@ -187,13 +190,7 @@ void CPanelSendUI::SaveChatPid() {
                                           CurrentAlimamaSession().memberId, config, chats_, saved);
   ui_->label_chat_pid_tips->setText(tip);
   if (!saved) return;
-  UpdateConfig([&](AppConfig& c) {
-    c.wx_default_pid = config.wx_default_pid;
-    c.qq_default_pid = config.qq_default_pid;
-    c.chat_pids = config.chat_pids;
-  });
-  RebuildChatList(chats_, ui_->chat_list);
-  SavePids(CurrentConfig());
+  KeepPids(config);
   ui_->box_chat_pid_setting->hide();
 }
 

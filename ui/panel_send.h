@@ -17,6 +17,7 @@ namespace Ui {
 class CPanelSendUI;
 }
 
+struct AppConfig;
 class CChatListUI;
 class CPanelGoodsStoreUI;
 class GoodsManager;
@@ -59,6 +60,8 @@ class CPanelSendUI final : public QWidget, public SendListener {
   void SaveDefaultPids();
   void OpenChatPidBox();
   void SaveChatPid();
+  // The PIDs of a save that was accepted: in effect, on the tiles, in the file.
+  void KeepPids(const AppConfig& edited);
   void ShowSendSettingBox();
   void SaveSendSettingsBox();
   void AddTimer();

@@ -9,6 +9,7 @@
 #include "net/endpoints.h"
 #include "net/http_settings.h"
 #include "sandbox/cloud_stand_in.h"
+#include "support/demo_account.h"
 #include "support/fake_clock.h"
 #include "support/process_state.h"
 #include "support/test_support.h"
@@ -31,14 +32,7 @@ class CloudFixture : public ::testing::Test {
   // Logs in as a seeded account.
   void LogIn(const AccountSession& account_of = {}) {
     AccountSession a = account_of;
-    if (a.auth_token.isEmpty()) {
-      a.user_id = 1000001;
-      a.nickname = QString::fromUtf8("小鹿优选");
-      a.mobile = "13800138000";
-      a.auth_token = "tok-13800138000-7f3a";
-      a.privilege_mode = 2;
-      a.summary_site_url = "http://lflt.site.velmorind.test";
-    }
+    if (a.auth_token.isEmpty()) a = DemoAccountSession();
     SetAccount(a);
   }
 

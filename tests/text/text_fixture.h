@@ -4,6 +4,7 @@
 #include "cloud/account_session.h"
 #include "cloud/taobao_auth.h"
 #include "core/app_config.h"
+#include "support/demo_account.h"
 
 namespace prunko::test {
 
@@ -34,16 +35,7 @@ class TextFixture : public AlimamaFixture {
     AlimamaFixture::TearDown();
   }
 
-  void UsePrivilegeMode(int mode) {
-    AccountSession a;
-    a.user_id = 1000001;
-    a.nickname = QString::fromUtf8("小鹿优选");
-    a.mobile = "13800138000";
-    a.auth_token = "tok-13800138000-7f3a";
-    a.privilege_mode = mode;
-    SetAccount(a);
-  }
-
+  void UsePrivilegeMode(int mode) { SetAccount(DemoAccountSession(mode)); }
   // The requests that went to `host` since the last ClearRequests.
   size_t RequestsTo(const std::string& host) const {
     size_t n = 0;
