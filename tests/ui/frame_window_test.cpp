@@ -1,6 +1,7 @@
 // The main frame: its layout, the close flow, the notification-area icon,
 // the login-state watch and the log window.
 
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,10 +11,10 @@
 #include <QTest>
 
 #include "alimama/alimama_session.h"
+#include "cloud/cloud_fixture.h"
 #include "cloud/taobao_auth.h"
 #include "core/app_config.h"
 #include "core/app_paths.h"
-#include "core/date_util.h"
 #include "core/ini_file.h"
 #include "core/log_file.h"
 #include "core/log_sink.h"
@@ -29,9 +30,12 @@
 namespace prunko {
 namespace {
 
-class FrameWindow : public ::testing::Test {
+// On the stand-ins: the frame's workers (the groups list, the start-up
+// session query) never leave loopback.
+class FrameWindow : public test::CloudFixture {
  protected:
   void SetUp() override {
+    CloudFixture::SetUp();
     AppPaths paths;
     paths.app_data_dir = dir_.path();
     paths.exe_dir = dir_.File("exe/");
@@ -40,7 +44,6 @@ class FrameWindow : public ::testing::Test {
     paths.log_dir = dir_.File("log/");
     SetPaths(paths);
     InstallLogFileWriter(paths.log_dir);
-    UpdateConfig([this](AppConfig& c) { c.config_path = dir_.File("config.cfg"); });
     GoodsItem goods;
     goods.item_id = 1;
     goods.title = QStringLiteral("保温杯");
@@ -58,14 +61,16 @@ class FrameWindow : public ::testing::Test {
     test::Find<QRadioButton>(dialog, option)->setChecked(true);
     QTest::mouseClick(test::Find<QPushButton>(dialog, "btn_ok"), Qt::LeftButton);
   }
+  // Every day's output log: the workers' timed waits move the fake clock
+  // on, past midnight when the test runs long.
   QString OutputLog() const {
-    return QString::fromUtf8(test::ReadAll(Paths().log_dir + "output_" + DateString() + ".txt"));
+    QString all;
+    for (const QString& name : QDir(Paths().log_dir).entryList({QStringLiteral("output_*.txt")}, QDir::Files, QDir::Name)) {
+      all += QString::fromUtf8(test::ReadAll(Paths().log_dir + name));
+    }
+    return all;
   }
 
-  test::ScopedProcessState state_;
-  test::TempFolder dir_;
-  FakeClock clock_;
-  ScopedClock use_clock_{clock_};
   test::RecordingPrompt prompt_;
   ScopedPrompt use_prompt_{prompt_};
   GoodsManager goods_;
