@@ -56,7 +56,9 @@ QString Screenshot(QWidget& widget, const QString& name) {
   QString dir = qEnvironmentVariable("PRUNKO_SCREENSHOT_DIR");
   if (dir.isEmpty()) dir = QStringLiteral(PRUNKO_DEFAULT_SCREENSHOT_DIR);
   QDir().mkpath(dir);
+  // What the events change (rows, texts) asks for a new layout in turn.
   QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents();
   const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
   EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
   return path;

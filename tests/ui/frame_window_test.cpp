@@ -22,6 +22,7 @@
 #include "support/fake_clock.h"
 #include "support/process_state.h"
 #include "support/recording_prompt.h"
+#include "support/sample_goods.h"
 #include "support/test_support.h"
 #include "support/widget_helpers.h"
 #include "ui/frame_wnd.h"
@@ -44,10 +45,10 @@ class FrameWindow : public test::CloudFixture {
     paths.log_dir = dir_.File("log/");
     SetPaths(paths);
     InstallLogFileWriter(paths.log_dir);
-    GoodsItem goods;
-    goods.item_id = 1;
-    goods.title = QStringLiteral("保温杯");
-    goods_.AddGoods(goods, false, false, false);
+    // A saved pool, which the frame loads into its list at start.
+    GoodsManager saved;
+    for (const GoodsItem& g : test::SampleGoods(8)) saved.AddGoods(g, false, false, false);
+    saved.SavePool();
     frame_.InitWindow();
     frame_.show();
   }

@@ -40,12 +40,19 @@ class GoodsStorePanel : public test::CloudFixture {
     monitor_.SetListener(nullptr);
   }
 
+  // A goods title ending in its item id, which the rows are checked by.
+  static QString Title(int id) {
+    static const char16_t* const kNames[] = {u"夏季纯棉短袖T恤男宽松", u"304不锈钢保温杯大容量", u"家用加厚珊瑚绒毛毯",
+                                             u"学生宿舍桌面手机支架",  u"儿童防晒衣冰丝薄款",   u"无线蓝牙耳机运动款"};
+    return QString::fromUtf16(kNames[id % std::size(kNames)]) + QStringLiteral(" %1").arg(id);
+  }
+
   // Items 1..n in the pool, shown.
   void Fill(int n) {
     for (int i = 1; i <= n; ++i) {
       GoodsItem g;
       g.item_id = i;
-      g.title = QStringLiteral("商品%1").arg(i);
+      g.title = Title(i);
       g.is_tmall = i % 2 ? GoodsItem::kTaobao : GoodsItem::kTmall;
       g.campaign.commission_rate = 20.9f;
       g.sales = 1000 + i;
@@ -65,7 +72,7 @@ class GoodsStorePanel : public test::CloudFixture {
   }
   QList<qint64> RowTitles() {
     QList<qint64> ids;
-    for (int row = 0; row < panel_.model().rowCount(); ++row) ids.append(Cell(row, 2).mid(2).toLongLong());
+    for (int row = 0; row < panel_.model().rowCount(); ++row) ids.append(Cell(row, 2).section(u' ', -1).toLongLong());
     return ids;
   }
   void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -140,7 +147,7 @@ TEST_F(GoodsStorePanel, RowsFollowThePool) {
   EXPECT_EQ(Cell(2, 5), QStringLiteral("暂未获取"));
   GoodsItem top;
   top.item_id = 99;
-  top.title = QStringLiteral("商品99");
+  top.title = Title(99);
   ASSERT_TRUE(goods_.AddGoods(top, false, false, true));
   ASSERT_TRUE(test::PumpUntil([&] { return panel_.model().rowCount() == 4; }));
   EXPECT_EQ(RowTitles(), PoolIds());
