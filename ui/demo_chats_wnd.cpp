@@ -50,9 +50,9 @@ QString CDemoChatsWnd::ChatRowText(WindowHandle chat) const {
 }
 
 void CDemoChatsWnd::Refresh() {
-  const std::vector<SimMessage> delivered = world_.Delivered();
-  for (; taken_ < delivered.size(); ++taken_) {
-    const SimMessage& message = delivered[taken_];
+  const std::vector<SimMessage> arrived = world_.Delivered(taken_);
+  taken_ += arrived.size();
+  for (const SimMessage& message : arrived) {
     if (!world_.chats().contains(message.chat)) continue;
     received_[message.chat].push_back(message);
     if (message.chat == shown_chat_) AddMessageRow(message);

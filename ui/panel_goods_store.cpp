@@ -169,9 +169,7 @@ void CPanelGoodsStoreUI::ShowPoolStatus(const QString& text) {
   RunOnUiThread(this, Delivery::kPost, [this, text] { SetStatus(text); });
 }
 
-void CPanelGoodsStoreUI::ShowMonitorStatus(const QString& text) {
-  RunOnUiThread(this, Delivery::kPost, [this, text] { SetStatus(text); });
-}
+void CPanelGoodsStoreUI::ShowMonitorStatus(const QString& text) { ShowPoolStatus(text); }
 
 void CPanelGoodsStoreUI::ShowGroups(const QList<CollectionGroup>& groups) {
   RunOnUiThread(this, Delivery::kPost, [this, groups] {

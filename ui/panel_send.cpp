@@ -51,10 +51,9 @@ CPanelSendUI::CPanelSendUI(GoodsManager& goods, CPanelGoodsStoreUI* goods_store,
                           ui_->edit_send_every_chat_interval_time}) {
     edit->setValidator(digits);
   }
-  for (QWidget* box : {ui_->box_default_pid_setting, ui_->box_chat_pid_setting, ui_->box_send_setting,
-                       ui_->box_timer_setting}) {
-    box->raise();
-  }
+  floating_boxes_ = {ui_->box_default_pid_setting, ui_->box_chat_pid_setting, ui_->box_send_setting,
+                     ui_->box_timer_setting};
+  for (QWidget* box : floating_boxes_) box->raise();
   engine_->SetListener(this);
   engine_->SetChatListView(ui_->chat_list);
   ConnectControls();
@@ -74,10 +73,7 @@ void CPanelSendUI::InitControl() {
   const AppConfig config = CurrentConfig();
   ui_->combo_send_mode->setCurrentIndex(qBound(0, config.mode, 2));
   ui_->checkbox_hide_chat_window->setVisible(config.mode != 0);
-  for (QWidget* box : {ui_->box_default_pid_setting, ui_->box_chat_pid_setting, ui_->box_send_setting,
-                       ui_->box_timer_setting}) {
-    box->hide();
-  }
+  for (QWidget* box : floating_boxes_) box->hide();
   ui_->btn_stop_send->setEnabled(false);
   engine_->LoadHistory();
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 #include "chat/chat_list.h"
@@ -77,6 +78,8 @@ class CPanelSendUI final : public QWidget, public SendListener {
   std::unique_ptr<SendEngine> engine_;
   SendLogModel send_log_;
   QMenu* menu_ = nullptr;
+  // The four boxes that lie over the panel, hidden at start.
+  std::array<QWidget*, 4> floating_boxes_{};
   int chosen_chat_ = -1;
 };
 

@@ -35,8 +35,9 @@ class SimDemoWorld {
   void Open(const std::vector<SimDemoChat>& chats);
   // The chats opened, by window.
   const std::map<WindowHandle, SimDemoChat>& chats() const { return chats_; }
-  // What the chats received, in order (thread-safe).
-  std::vector<SimMessage> Delivered() const { return desktop_.Delivered(); }
+  // What the chats received, in order, from the `from`th message on
+  // (thread-safe).
+  std::vector<SimMessage> Delivered(size_t from = 0) const { return desktop_.Delivered(from); }
 
  private:
   SimDesktop& desktop_;

@@ -188,9 +188,10 @@ std::vector<std::string> SimDesktop::MessagesReceivedBy(WindowHandle window) con
   return e ? e->received : std::vector<std::string>{};
 }
 
-std::vector<SimMessage> SimDesktop::Delivered() const {
+std::vector<SimMessage> SimDesktop::Delivered(size_t from) const {
   std::lock_guard lock(mutex_);
-  return delivered_;
+  if (from >= delivered_.size()) return {};
+  return {delivered_.begin() + static_cast<std::ptrdiff_t>(from), delivered_.end()};
 }
 
 std::vector<std::string> SimDesktop::Journal() const {

@@ -98,7 +98,8 @@ class SimDesktop final : public Desktop {
   std::uint32_t ExecutionState() const;
   // Every message the window got, as "WM_KEYDOWN('V', 0)".
   std::vector<std::string> MessagesReceivedBy(WindowHandle window) const;
-  std::vector<SimMessage> Delivered() const;
+  // What the chats sent, in order; from the `from`th message on.
+  std::vector<SimMessage> Delivered(size_t from = 0) const;
 
   // The journal: the calls alone, or with their ticks.
   std::vector<std::string> Journal() const;

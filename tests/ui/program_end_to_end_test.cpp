@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "alimama/alimama_fixture.h"
 #include "cloud/account_session.h"
 #include "cloud/taobao_auth.h"
 #include "core/app_config.h"
@@ -22,8 +21,12 @@
 #include "goods/goods_picture.h"
 #include "platform/desktop.h"
 #include "platform/sim/sim_demo_world.h"
+#include "sandbox/stand_ins.h"
 #include "send/send_engine.h"
+#include "support/fake_clock.h"
+#include "support/process_state.h"
 #include "support/recording_prompt.h"
+#include "support/test_support.h"
 #include "support/widget_helpers.h"
 #include "ui/chat_list.h"
 #include "ui/demo_chats_wnd.h"
@@ -37,15 +40,14 @@
 namespace prunko {
 namespace {
 
-class ProgramEndToEnd : public test::AlimamaFixture {
+class ProgramEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    AlimamaFixture::SetUp();
-    sandbox::AlimamaStandIn::RouteShortUrlApi(tls_);
-    ASSERT_TRUE(tls_.Start());
-    tls_.RouteClient();
-    AppPaths paths = Paths();
+    ASSERT_TRUE(stand_ins_.Start());
+    stand_ins_.RouteClient();
+    AppPaths paths;
     paths.app_data_dir = dir_.path();
+    paths.temp_dir = dir_.File("prunko_temp/");
     paths.cached_dir = dir_.File("cache/");
     paths.log_dir = dir_.File("log/");
     SetPaths(paths);
@@ -81,8 +83,6 @@ class ProgramEndToEnd : public test::AlimamaFixture {
     }
     frame_.reset();
     clock_.SetWaitHook(nullptr);
-    tls_.Stop();
-    AlimamaFixture::TearDown();
   }
   template <typename T>
   T* Find(const char* name) {
@@ -98,7 +98,11 @@ class ProgramEndToEnd : public test::AlimamaFixture {
     return mine;
   }
 
-  sandbox::StandInServer tls_{sandbox::StandInServer::Scheme::kHttps};
+  test::ScopedProcessState state_;
+  test::TempFolder dir_;
+  FakeClock clock_;
+  ScopedClock use_clock_{clock_};
+  sandbox::StandIns stand_ins_;  // as scripts/run serves them
   test::RecordingPrompt prompt_;
   ScopedPrompt use_prompt_{prompt_};
   SimDesktop desktop_;
