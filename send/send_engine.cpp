@@ -89,8 +89,10 @@ void SendEngine::StopSending() {
   LogPrint(u"点了暂停发送");
   CurrentDesktop().SetThreadExecutionState(win::ES_CONTINUOUS);
   LogPrint(u"恢复休眠设置");
-  stop_.Set();
+  // Shown before the thread is woken, so that its own "已暂停发送！" is
+  // the last word however the two threads are scheduled.
   status_.Show(u"已暂停发送");
+  stop_.Set();
 }
 
 void SendEngine::JoinThread() {
