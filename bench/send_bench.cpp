@@ -54,7 +54,7 @@ class SendScene {
     for (int i = 0; i < chats; ++i) {
       const std::wstring name = L"群" + std::to_wstring(i);
       const bool qq = i % 2 == 1;
-      chats_.Append({qq ? ChatTarget::kQq : ChatTarget::kWeChat, qq ? qq_.OpenChat(name) : wechat_.OpenChat(name),
+      chats_.Append({qq ? ChatKind::kQq : ChatKind::kWeChat, qq ? qq_.OpenChat(name) : wechat_.OpenChat(name),
                      QString::fromStdWString(name), QStringLiteral("mm_12345678_1001_%1").arg(3000 + i), QString()});
     }
     HttpResponse feed;
@@ -82,7 +82,7 @@ void BM_PipelinePerChat(benchmark::State& state) {
   SendEngine engine(scene.goods_, scene.chats_);
   const QList<ChatTarget> targets = scene.chats_.Snapshot();
   GoodsItem first = scene.item_;
-  if (engine.pipeline().RunGoodsPipeline(first, targets) != 1 || first.send_status != GoodsItem::kSent) {
+  if (engine.pipeline().RunGoodsPipeline(first, targets) != StepResult::kPassed || first.send_status != GoodsItem::kSent) {
     state.SkipWithError("the item did not go out");
     return;
   }

@@ -2,13 +2,12 @@
 
 #include "core/app_config.h"
 #include "core/log_sink.h"
+#include "platform/chat_clients.h"
 
 namespace prunko {
 namespace {
 
 constexpr int kTextChars = 512;
-constexpr wchar_t kWeChatChatClass[] = L"ChatWnd";
-constexpr wchar_t kQqChatClass[] = L"TXGuiFoundation";
 constexpr std::uint32_t kEdgeBits = win::WS_EX_WINDOWEDGE | win::WS_EX_CLIENTEDGE;
 
 // Only A-Z: the QQ titles are compared as the client's own lookups do.
@@ -27,9 +26,8 @@ bool IsQqChatTitle(const QString& lowered) {
   return true;
 }
 
-ChatTarget MakeTarget(const AppConfig& config, int kind, WindowHandle window, const QString& name) {
-  ChatTarget target{kind, window, name, kind == ChatTarget::kWeChat ? config.wx_default_pid : config.qq_default_pid,
-                    QString()};
+ChatTarget MakeTarget(const AppConfig& config, ChatKind kind, WindowHandle window, const QString& name) {
+  ChatTarget target{kind, window, name, DefaultPid(config, kind), QString()};
   for (const ChatPidEntry& entry : config.chat_pids) {
     if (entry.chat_name == name) {
       target.pid = entry.pid;
@@ -47,19 +45,19 @@ void Show(ChatListView* view, const ChatTarget& target) {
 
 }  // namespace
 
-ChatWindowClass ClassifyChatWindow(Desktop& desktop, WindowHandle window) {
+std::optional<ChatWindow> ClassifyChatWindow(Desktop& desktop, WindowHandle window) {
   const std::wstring class_name = desktop.GetClassName(window, kTextChars);
   if (class_name == kWeChatChatClass) {
     const QString title = QString::fromStdWString(desktop.GetWindowText(window, kTextChars));
     LogPrint(u"刷新到微信窗口：%s", title);
-    return {ChatTarget::kWeChat, title};
+    return ChatWindow{ChatKind::kWeChat, title};
   }
-  if (class_name != kQqChatClass) return {};
-  if (!(desktop.GetWindowStyle(window) & win::WS_MAXIMIZEBOX)) return {};
-  if (!(desktop.GetWindowExStyle(window) & kEdgeBits)) return {};
+  if (class_name != kQqChatClass) return std::nullopt;
+  if (!(desktop.GetWindowStyle(window) & win::WS_MAXIMIZEBOX)) return std::nullopt;
+  if (!(desktop.GetWindowExStyle(window) & kEdgeBits)) return std::nullopt;
   const QString lowered = LowerAscii(QString::fromStdWString(desktop.GetWindowText(window, kTextChars)));
-  if (!IsQqChatTitle(lowered)) return {};
-  return {ChatTarget::kQq, lowered};
+  if (!IsQqChatTitle(lowered)) return std::nullopt;
+  return ChatWindow{ChatKind::kQq, lowered};
 }
 
 void RefreshChats(ChatList& chats, ChatListView* view) {
@@ -68,15 +66,15 @@ void RefreshChats(ChatList& chats, ChatListView* view) {
   const AppConfig config = CurrentConfig();
   QList<ChatTarget> found;
   for (WindowHandle window : desktop.EnumWindows()) {
-    const ChatWindowClass chat = ClassifyChatWindow(desktop, window);
-    if (chat.kind == 0) continue;
-    found.append(MakeTarget(config, chat.kind, window, chat.name));
+    const std::optional<ChatWindow> chat = ClassifyChatWindow(desktop, window);
+    if (!chat) continue;
+    found.append(MakeTarget(config, chat->kind, window, chat->name));
     Show(view, found.back());
   }
   chats.Replace(found);
 }
 
-void AddChat(ChatList& chats, ChatListView* view, int kind, WindowHandle window, const QString& title) {
+void AddChat(ChatList& chats, ChatListView* view, ChatKind kind, WindowHandle window, const QString& title) {
   const ChatTarget target = MakeTarget(CurrentConfig(), kind, window, title);
   chats.Append(target);
   Show(view, target);

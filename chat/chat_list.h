@@ -10,20 +10,21 @@
 
 namespace prunko {
 
-// The chat list control of the send panel, as discovery fills it.
+// The chat list control of the send panel, as discovery fills it. UI
+// thread only.
 class ChatListView {
  public:
   virtual ~ChatListView() = default;
   virtual void ClearChatItems() = 0;
   // `pid_line`: the PID, or what stands in its place.
-  virtual void AddChatItem(int kind, const QString& name, const QString& pid_line) = 0;
+  virtual void AddChatItem(ChatKind kind, const QString& name, const QString& pid_line) = 0;
   virtual void RemoveChatItem(int index) = 0;
 };
 
 // The chats to send to, in the order the desktop listed their windows.
 // Changed on the UI thread (refresh, removal, PID edits) while the send
 // thread works: it takes a copy for each goods item, so a change never
-// pulls the list from under it.
+// pulls the list from under it. Any thread.
 class ChatList {
  public:
   static constexpr qsizetype kRoom = 1000;

@@ -3,13 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/chat_clients.h"
 #include "platform/desktop.h"
 
 namespace prunko {
 
-// The chat clients' own clipboard formats and the messages they take.
-inline constexpr wchar_t kQqRichFormat[] = L"QQ_RichEdit_Format";
-inline constexpr wchar_t kWeChatRichFormat[] = L"WeChat_RichEdit_Format";
+// The messages the chat clients take in their own clipboard formats.
 
 // QQ's message of a picture and a text. The path is escaped as an attribute
 // value, and a "]]>" inside the text is split across two CDATA sections, so

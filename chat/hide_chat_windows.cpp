@@ -2,6 +2,7 @@
 
 #include "chat/chat_window_lookup.h"
 #include "core/clock.h"
+#include "platform/chat_clients.h"
 
 namespace prunko {
 
@@ -9,8 +10,8 @@ void HideChatWindows(const QList<ChatTarget>& chats, bool hide) {
   Desktop& desktop = CurrentDesktop();
   DesktopPoint cascade{100, 100};
   for (const ChatTarget& chat : chats) {
-    const bool wechat = chat.kind == ChatTarget::kWeChat;
-    const WindowHandle window = ChatWindowFor(chat.hwnd, wechat ? L"ChatWnd" : L"TXGuiFoundation", chat.name);
+    const bool wechat = chat.kind == ChatKind::kWeChat;
+    const WindowHandle window = ChatWindowFor(chat.hwnd, ChatWindowClass(chat.kind), chat.name);
     if (window == 0) continue;
     if (desktop.IsIconic(window)) desktop.SendMessage(window, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
     if (wechat) {

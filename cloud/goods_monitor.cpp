@@ -19,13 +19,24 @@ void GoodsMonitor::Report(QStringView format, const Args&... args) {
   LogPrint(u"%s", text);
 }
 
-GoodsMonitor::GoodsMonitor(GoodsManager& goods) : goods_(goods) {}
+GoodsMonitor::GoodsMonitor(GoodsManager& goods)
+    : goods_(goods),
+      loop_({.begin =
+                 [this] {
+                   LogPrint(u"开启商品库实时同步监控线程");
+                   last_feed_pass_ = 0;
+                   last_group_pass_ = 0;
+                 },
+             .turn =
+                 [this] {
+                   RunPass(last_feed_pass_, last_group_pass_);
+                   return kWaitMs;
+                 },
+             .end = [] { LogPrint(u"退出商品库实时同步监控线程"); },
+             .exception_text = QStringLiteral("CPanelGoodsStoreUI::ThreadMonitor发生一个异常"),
+             .wait_after_exception_ms = kWaitMs}) {}
 
-GoodsMonitor::~GoodsMonitor() {
-  stop_.Set();
-  JoinMonitor();
-  JoinGroupsList();
-}
+bool GoodsMonitor::Pause(qint64 ms) { return CurrentClock().SleepUnless(loop_.stop_event(), ms); }
 
 void GoodsMonitor::SetGroupChecked(int group, bool checked) {
   std::lock_guard lock(mutex_);
@@ -42,33 +53,15 @@ void GoodsMonitor::SetConditions(const GoodsFilter& conditions) {
   conditions_ = conditions;
 }
 
-void GoodsMonitor::Start() {
-  std::lock_guard lock(thread_mutex_);
-  stop_.Reset();
-  if (running_) return;
-  if (monitor_.joinable()) monitor_.join();
-  running_ = true;
-  monitor_ = std::thread(&GoodsMonitor::ThreadMonitor, this);
-}
-
-void GoodsMonitor::JoinMonitor() {
-  std::lock_guard lock(thread_mutex_);
-  if (monitor_.joinable()) monitor_.join();
-}
-
 void GoodsMonitor::StartGroupsList() {
-  if (!groups_list_.joinable()) groups_list_ = std::thread(&GoodsMonitor::ListGroups, this);
-}
-
-void GoodsMonitor::JoinGroupsList() {
-  if (groups_list_.joinable()) groups_list_.join();
+  groups_list_.Start([this] { ListGroups(); });
 }
 
 void GoodsMonitor::ListGroups() {
   LogPrint(u"开启获取精品采集群列表线程");
   QList<CollectionGroup> groups;
   QByteArray received;
-  const GroupsListResult result = prunko::FetchGroups(groups, &received);
+  const GroupsListResult result = FetchGroups(groups, &received);
   if (result == kGroupsBadReply) {
     Report(u"获取精品采集群列表JSON格式出现问题");
     WriteOutput(AnsiToWide(received));
@@ -82,23 +75,6 @@ void GoodsMonitor::ListGroups() {
   LogPrint(u"精品采集群列表获取完毕");
 }
 
-void GoodsMonitor::ThreadMonitor() {
-  LogPrint(u"开启商品库实时同步监控线程");
-  qint64 last_feed_pass = 0;
-  qint64 last_group_pass = 0;
-  do {
-    try {
-      RunPass(last_feed_pass, last_group_pass);
-    } catch (...) {
-      const QString what = QStringLiteral("CPanelGoodsStoreUI::ThreadMonitor发生一个异常");
-      WriteError(what);
-      LogPrint(u"【×】%s", what);
-    }
-  } while (!stop_.Wait(kWaitMs));
-  running_ = false;
-  LogPrint(u"退出商品库实时同步监控线程");
-}
-
 void GoodsMonitor::RunPass(qint64& last_feed_pass, qint64& last_group_pass) {
   GoodsFilter conditions;
   {
@@ -108,11 +84,11 @@ void GoodsMonitor::RunPass(qint64& last_feed_pass, qint64& last_group_pass) {
   goods_.SetFilter(conditions);
   Clock& clock = CurrentClock();
   if (last_feed_pass == 0 || clock.TickCount() - last_feed_pass > kFeedPassMs) {
-    FetchFeeds(conditions);
+    PollFeeds(conditions);
     last_feed_pass = clock.TickCount();
   }
   if (last_group_pass == 0 || clock.TickCount() - last_group_pass > kGroupPassMs) {
-    FetchGroups();
+    PollGroups();
     last_group_pass = clock.TickCount();
   }
   if (MonitorListener* listener = listener_) {
@@ -121,7 +97,7 @@ void GoodsMonitor::RunPass(qint64& last_feed_pass, qint64& last_group_pass) {
   LogPrint(u"本次同步商品完成，等待下一次自动同步");
 }
 
-void GoodsMonitor::FetchFeeds(const GoodsFilter& conditions) {
+void GoodsMonitor::PollFeeds(const GoodsFilter& conditions) {
   for (int i = 0; i < static_cast<int>(std::size(kFeedSources)); ++i) {
     if (!feed_checked_[i]) continue;
     const QString name = QString::fromUtf16(kFeedSources[i].display_name);
@@ -138,7 +114,7 @@ void GoodsMonitor::FetchFeeds(const GoodsFilter& conditions) {
   }
 }
 
-void GoodsMonitor::FetchGroups() {
+void GoodsMonitor::PollGroups() {
   QList<int> due;  // the first checked ones, by place
   QList<CollectionGroup> groups;
   {
@@ -150,7 +126,7 @@ void GoodsMonitor::FetchGroups() {
   }
   for (int i : due) {
     CollectionGroup& group = groups[i];
-    CurrentClock().Sleep(kGroupPauseMs);
+    if (Pause(kGroupPauseMs)) return;
     Report(u"接受云端采集群“%s”新消息", group.name);
     QStringList messages;
     QString error_text;
@@ -176,11 +152,11 @@ void GoodsMonitor::FetchGroups() {
         break;
       case kGroupMessagesBadReply:
         Report(u"采集群“%s”接受到的JSON格式错误", group.name);
-        CurrentClock().Sleep(kBadGroupPauseMs);
+        Pause(kBadGroupPauseMs);
         break;
       case kGroupMessagesUnreachable:
         Report(u"获取云端采集群“%s”消息失败 %s", group.name, error_text);
-        CurrentClock().Sleep(kBadGroupPauseMs);
+        Pause(kBadGroupPauseMs);
         break;
       default:
         break;

@@ -6,16 +6,16 @@
 #include <array>
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 #include "cloud/feeds.h"
-#include "core/clock.h"
+#include "core/background_task.h"
+#include "core/worker_loop.h"
 #include "goods/goods_manager.h"
 
 namespace prunko {
 
-// What the monitor tells the goods store panel; both calls are posted (the
-// monitor never waits for the UI).
+// What the monitor tells the goods store panel, from its threads; both
+// calls are posted (the monitor never waits for the UI).
 class MonitorListener {
  public:
   virtual ~MonitorListener() = default;
@@ -33,8 +33,11 @@ GoodsFilter ConditionsFromTexts(bool tmall_only, const QString& min_sales, const
 // The goods store's collection: a thread that keeps pulling goods from the
 // checked feeds (every 35 minutes) and collection groups (every minute, at
 // most 7 a pass, 5 s apart) into the pool through the filter box's
-// conditions, and the thread that lists the groups once. The check states
-// and conditions are set from the UI thread at any time.
+// conditions, and the thread that lists the groups once.
+//
+// Threads: everything may be called from any thread and none of it waits
+// for the monitor's threads (the UI thread sets the check states and the
+// conditions at any time); the listener hears from those threads.
 class GoodsMonitor {
  public:
   static constexpr qint64 kFeedPassMs = 2100000;
@@ -45,8 +48,8 @@ class GoodsMonitor {
   static constexpr int kGroupsPerPass = 7;
 
   explicit GoodsMonitor(GoodsManager& goods);
-  // Stops both threads and waits for them.
-  ~GoodsMonitor();
+  // Stops both threads and joins them: see WorkerLoop::Join.
+  ~GoodsMonitor() = default;
   GoodsMonitor(const GoodsMonitor&) = delete;
   GoodsMonitor& operator=(const GoodsMonitor&) = delete;
 
@@ -63,26 +66,28 @@ class GoodsMonitor {
   void SetConditions(const GoodsFilter& conditions);
 
   // The start button: a monitor that has not yet seen a stop goes on.
-  void Start();
-  // The stop button: the thread ends at its next wait.
-  void Stop() { stop_.Set(); }
-  bool running() const { return running_; }
-  // Waits until the monitor thread has ended (after Stop).
-  void JoinMonitor();
+  void Start() { loop_.Start(); }
+  // The stop button: the thread ends at its next wait, and the pauses of a
+  // pass in progress end at once.
+  void Stop() { loop_.Stop(); }
+  bool running() const { return loop_.running(); }
+  // The monitor thread has ended, or never started.
+  bool Finished() const { return loop_.Finished(); }
 
   // The groups-list thread, once per program start.
   void StartGroupsList();
-  void JoinGroupsList();
+  bool GroupsListFinished() const { return groups_list_.Finished(); }
 
   // One pass: the conditions, the feeds and the groups when due, the
   // status. The pass times are tick counts (0: never).
   void RunPass(qint64& last_feed_pass, qint64& last_group_pass);
 
  private:
-  void ThreadMonitor();
   void ListGroups();
-  void FetchFeeds(const GoodsFilter& conditions);
-  void FetchGroups();
+  void PollFeeds(const GoodsFilter& conditions);
+  void PollGroups();
+  // Sleeps unless a stop comes first; true when it did.
+  bool Pause(qint64 ms);
   // Status line and log.
   template <typename... Args>
   void Report(QStringView format, const Args&... args);
@@ -96,11 +101,12 @@ class GoodsMonitor {
   QList<bool> group_checked_;
   GoodsFilter conditions_;
 
-  std::mutex thread_mutex_;  // starting and joining the monitor
-  Event stop_{EventReset::kManual};
-  std::atomic<bool> running_{false};
-  std::thread monitor_;
-  std::thread groups_list_;
+  // The monitor's pass times (tick counts, 0: never), its thread's alone.
+  qint64 last_feed_pass_ = 0;
+  qint64 last_group_pass_ = 0;
+  // Last: ended and joined first.
+  BackgroundTask groups_list_;
+  WorkerLoop loop_;
 };
 
 }  // namespace prunko

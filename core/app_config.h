@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "core/chat_kind.h"
+
 namespace prunko {
 
 // One daily sending window: start_hour <= hour < end_hour of the local clock.
@@ -29,12 +31,19 @@ inline constexpr char16_t kDefaultTemplate[] =
     u"【领券下单】复制这条信息，打开「手机淘宝」领券下单{二合一淘口令}\r"
     u"链接：{二合一短链接}\r【推荐理由】{介绍}\r";
 
+// How the senders drive the chat windows. The configuration keeps the
+// number it read (0 to 5); every number but 0 and 1 sends in the background.
+enum class SendMode { kForeground = 0, kHalfBackground = 1, kBackground = 2 };
+constexpr SendMode SendModeOf(int mode) {
+  return mode == 0 ? SendMode::kForeground : mode == 1 ? SendMode::kHalfBackground : SendMode::kBackground;
+}
+
 // Every setting of config.cfg; see config_file.h for how it is stored.
 struct AppConfig {
   QString config_path;
   QString username;
   QString password;  // in clear text in memory only
-  int mode = 2;
+  int mode = 2;      // SendModeOf
   int interval_time = 5;
   int min_commission_rate = 10;
   int filt_repeat_days = 3;
@@ -56,6 +65,14 @@ struct AppConfig {
 
   bool operator==(const AppConfig&) const = default;
 };
+
+// The default PID of a chat kind: wx_default_pid or qq_default_pid.
+inline QString& DefaultPid(AppConfig& config, ChatKind kind) {
+  return kind == ChatKind::kWeChat ? config.wx_default_pid : config.qq_default_pid;
+}
+inline const QString& DefaultPid(const AppConfig& config, ChatKind kind) {
+  return kind == ChatKind::kWeChat ? config.wx_default_pid : config.qq_default_pid;
+}
 
 // The process's configuration. Written by the UI thread and the login
 // windows, read by the workers: readers get a consistent copy, writers edit

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -20,6 +21,7 @@ class RealClock final : public Clock {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
   bool Wait(Event& event, qint64 timeout_ms) override { return event.WaitRealFor(timeout_ms); }
+  bool SleepUnless(const Event& stop, qint64 ms) override { return stop.WaitSetFor(std::max<qint64>(ms, 0)); }
 
  private:
   QElapsedTimer timer_;
@@ -70,6 +72,16 @@ bool Event::TryTake() {
   if (!set_) return false;
   if (!manual_) set_ = false;
   return true;
+}
+
+bool Event::WaitSetFor(qint64 timeout_ms) const {
+  std::unique_lock lock(mutex_);
+  const auto is_set = [this] { return set_; };
+  if (timeout_ms < 0) {
+    cv_.wait(lock, is_set);
+    return true;
+  }
+  return cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), is_set);
 }
 
 bool Event::WaitRealFor(qint64 timeout_ms) {

@@ -25,6 +25,9 @@ class Clock {
   // Waits until `event` is set or `timeout_ms` has passed; a negative time-out
   // waits for the event alone. True when the event was set.
   virtual bool Wait(Event& event, qint64 timeout_ms) = 0;
+  // A pause that a stop cuts short: sleeps `ms` unless `stop` is set first
+  // or meanwhile, without taking the event. True when it was set.
+  virtual bool SleepUnless(const Event& stop, qint64 ms) = 0;
 };
 
 // The process's clock: the real one unless a test installed another.
@@ -57,11 +60,13 @@ class Event {
   bool TryTake();
   // For clocks: a wait in real time (negative: no limit).
   bool WaitRealFor(qint64 timeout_ms);
+  // For clocks: the same, leaving the event as it is.
+  bool WaitSetFor(qint64 timeout_ms) const;
 
  private:
   const bool manual_;
   mutable std::mutex mutex_;
-  std::condition_variable cv_;
+  mutable std::condition_variable cv_;
   bool set_;
 };
 

@@ -74,6 +74,11 @@ void LogSink::SetText(const QString& text) {
   log_text_ = text;
 }
 
+void ReportException(QStringView what) {
+  WriteError(what);
+  LogPrint(u"【×】%s", what);
+}
+
 void PrintLogLines(const QStringList& lines) {
   for (const QString& line : lines) LogPrint(u"%s", line);
 }

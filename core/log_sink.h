@@ -71,6 +71,11 @@ void LogPrint(QStringView format, const Args&... args) {
   AppLog().Print(format, args...);
 }
 
+// What a worker or a handler caught, after which it carries on: the text
+// ("GoodsManager::ThreadWorker发生一个异常") to the error file and, after
+// "【×】", to the log.
+void ReportException(QStringView what);
+
 // Prints, one line each, what code that must not log itself gathered (the
 // readers of replies, which tests and fuzzers feed anything).
 void PrintLogLines(const QStringList& lines);

@@ -52,7 +52,7 @@ struct GoodsItem {
   qint64 seller_id = 0;
   qint64 leaf_cate_id = 0;
   CommissionCampaign campaign;
-  int send_status = kWaiting;
+  SendStatus send_status = kWaiting;
   QString send_status_text;
 
   bool operator==(const GoodsItem&) const = default;

@@ -13,6 +13,7 @@
 #include "core/log_file.h"
 #include "core/log_sink.h"
 #include "core/no_destructor.h"
+#include "core/prompt.h"
 #include "core/text_convert.h"
 #include "goods/goods_json.h"
 #include "goods/goods_picture.h"
@@ -45,7 +46,30 @@ qint64 NextKey(qint64 key) { return static_cast<qint64>(static_cast<quint64>(key
 
 }  // namespace
 
-GoodsManager::~GoodsManager() { StopThreadsForTests(); }
+GoodsManager::GoodsManager()
+    : picture_loop_({.begin =
+                         [] {
+                           LogPrint(u"开启商品图片管理线程");
+                           LogPrint(u"图片下载目录:%s", Paths().temp_dir);
+                         },
+                     .turn =
+                         [this] {
+                           PicturePass([this] { return picture_loop_.stopping(); });
+                           return kPictureWaitMs;
+                         },
+                     .exception_text = QStringLiteral("GoodsManager::ThreadWorker发生一个异常"),
+                     .wait_after_exception_ms = kPictureWaitMs}),
+      save_loop_({.begin = [] { LogPrint(u"开启已选商品定时保存线程"); },
+                  .turn =
+                      [this] {
+                        SavePool();
+                        return kSaveEveryMs;
+                      },
+                  .exception_text = QStringLiteral("GoodsManager::ThreadSave发生一个异常"),
+                  .wait_after_exception_ms = kSaveEveryMs,
+                  .first_wait_ms = kFirstSaveMs}) {}
+
+GoodsManager::~GoodsManager() = default;
 
 void GoodsManager::SetTextParser(TextParser parser) {
   std::lock_guard lock(mutex_);
@@ -53,7 +77,7 @@ void GoodsManager::SetTextParser(TextParser parser) {
 }
 
 void GoodsManager::SetListener(PoolListener* listener) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(announce_mutex_);
   listener_ = listener;
 }
 
@@ -83,11 +107,7 @@ bool GoodsManager::AddGoods(GoodsItem goods, bool check_duplicate, bool apply_fi
   for (QString* text : {&goods.title, &goods.desc}) {
     for (const char16_t c : {u'\r', u'\n', u'\t'}) text->remove(QChar(c));
   }
-  PoolListener* listener = nullptr;
-  {
-    std::lock_guard lock(mutex_);
-    listener = listener_;
-  }
+  std::lock_guard announce(announce_mutex_);
   std::optional<GoodsItem> stored;  // the copy the listener is told of
   {
     std::lock_guard lock(pool_lock_);
@@ -97,28 +117,113 @@ bool GoodsManager::AddGoods(GoodsItem goods, bool check_duplicate, bool apply_fi
     // the other: a key already in the pool moves on.
     while (pool_.HoldsKey(goods.pool_key)) goods.pool_key = NextKey(goods.pool_key);
     goods.send_status = GoodsItem::kWaiting;
-    if (listener) stored = goods;
+    if (listener_) stored = goods;
     pool_.Insert(std::move(goods), at_front);
   }
-  if (listener) listener->OnGoodsAdded(*stored, at_front);
+  if (listener_) listener_->OnGoodsAdded(*stored, at_front);
   return true;
 }
 
+std::optional<qsizetype> GoodsManager::ChangeEntry(qint64 pool_key, PoolChange change,
+                                                   const std::function<qsizetype(GoodsPool&, qsizetype)>& edit) {
+  std::lock_guard announce(announce_mutex_);
+  qsizetype at = -1;
+  GoodsItem changed;
+  {
+    std::lock_guard lock(pool_lock_);
+    const qsizetype i = pool_.IndexOfKey(pool_key);
+    if (i < 0) return std::nullopt;
+    at = edit(pool_, i);
+    if (listener_) changed = pool_.at(at);
+  }
+  if (listener_) listener_->OnGoodsChanged(changed, change);
+  return at;
+}
+
 int GoodsManager::UpdateByKey(const GoodsItem& goods) {
+  const auto replace = [&goods](GoodsPool& pool, qsizetype i) {
+    pool.Replace(i, goods);
+    return i;
+  };
+  const std::optional<qsizetype> at = ChangeEntry(goods.pool_key, PoolChange::kStatus, replace);
+  return at ? static_cast<int>(*at) : -1;
+}
+
+bool GoodsManager::MoveToFront(qint64 pool_key) {
+  const auto to_front = [](GoodsPool& pool, qsizetype i) {
+    pool.MoveToFront(i);
+    return qsizetype(0);
+  };
+  return ChangeEntry(pool_key, PoolChange::kMovedToFront, to_front).has_value();
+}
+
+bool GoodsManager::QueueAgain(qint64 pool_key) {
+  const auto queue = [](GoodsPool& pool, qsizetype i) {
+    pool.SetSendStatus(i, GoodsItem::kQueuedAgain, QString::fromUtf16(kQueuedAgainText));
+    return i;
+  };
+  return ChangeEntry(pool_key, PoolChange::kStatus, queue).has_value();
+}
+
+bool GoodsManager::EditTexts(qint64 pool_key, const QString& title, const QString& desc) {
+  const auto edit = [&](GoodsPool& pool, qsizetype i) {
+    GoodsItem edited = pool.at(i);
+    edited.title = title;
+    edited.desc = desc;
+    pool.Replace(i, std::move(edited));
+    return i;
+  };
+  return ChangeEntry(pool_key, PoolChange::kTexts, edit).has_value();
+}
+
+int GoodsManager::RemoveGoods(const QList<qint64>& pool_keys) {
+  std::lock_guard announce(announce_mutex_);
+  QList<qint64> removed;
+  {
+    std::lock_guard lock(pool_lock_);
+    for (qint64 key : pool_keys) {
+      const qsizetype i = pool_.IndexOfKey(key);
+      if (i < 0) continue;
+      pool_.RemoveAt(i);
+      removed.append(key);
+    }
+  }
+  if (listener_ && !removed.isEmpty()) listener_->OnGoodsRemoved(removed);
+  return static_cast<int>(removed.size());
+}
+
+int GoodsManager::RemoveSelection(const QList<qint64>& pool_keys) {
+  if (pool_keys.size() <= 1) {
+    CurrentPrompt().Show({QString::fromUtf16(kMultiSelectHintText), QString::fromUtf16(kMultiSelectHintTitle),
+                          PromptIcon::kInformation, true});
+    return 0;
+  }
+  return RemoveGoods(pool_keys);
+}
+
+bool GoodsManager::ClearPool() {
+  const int answer =
+      CurrentPrompt().Show({QString::fromUtf16(kClearQuestionText), QString::fromUtf16(kClearQuestionTitle),
+                            PromptIcon::kQuestion, true, PromptButtons::kYesNo});
+  if (answer != kPromptYes) return false;
+  std::lock_guard announce(announce_mutex_);
+  WithPool([](GoodsPool& pool) { pool.Clear(); });
+  if (listener_) listener_->OnPoolCleared();
+  return true;
+}
+
+std::optional<GoodsItem> GoodsManager::ItemByKey(qint64 pool_key) const {
   std::lock_guard lock(pool_lock_);
-  const qsizetype i = pool_.IndexOfKey(goods.pool_key);
-  if (i < 0) return -1;
-  pool_.Replace(i, goods);
-  return static_cast<int>(i);
+  const qsizetype i = pool_.IndexOfKey(pool_key);
+  if (i < 0) return std::nullopt;
+  return pool_.at(i);
 }
 
 void GoodsManager::ShowMessage(const QString& message, const QByteArray& received) {
-  PoolListener* listener = nullptr;
   {
-    std::lock_guard lock(mutex_);
-    listener = listener_;
+    std::lock_guard announce(announce_mutex_);
+    if (listener_) listener_->ShowPoolStatus(message);
   }
-  if (listener) listener->ShowPoolStatus(message);
   LogPrint(u"%s", message);
   WriteOutput(AnsiToWide(received));
 }
@@ -152,7 +257,7 @@ bool GoodsManager::AddGoodsList(const rapidjson::Document& doc, bool parsed,
       AddGoods(std::move(*goods), check_duplicate, apply_filter, false);
     }
   }
-  picture_event_.Set();
+  WakePictureWorker();
   return true;
 }
 
@@ -163,7 +268,7 @@ bool GoodsManager::ParseOneGoods(const QByteArray& ansi_json, bool check_duplica
     return false;
   }
   if (std::optional<GoodsItem> goods = GoodsFromJson(doc)) AddGoods(std::move(*goods), check_duplicate, false, false);
-  picture_event_.Set();
+  WakePictureWorker();
   return true;
 }
 
@@ -187,7 +292,7 @@ bool GoodsManager::AddFromText(const QByteArray& ansi_text) {
     if (!m.captured(2).isEmpty()) goods.title = m.captured(2);
   }
   AddGoods(std::move(goods), true, true, false);
-  picture_event_.Set();
+  WakePictureWorker();
   return true;
 }
 
@@ -219,6 +324,10 @@ void GoodsManager::SavePool() {
 }
 
 void GoodsManager::PictureWorkerPass() {
+  PicturePass([] { return false; });
+}
+
+void GoodsManager::PicturePass(const std::function<bool()>& stopping) {
   const QString temp_dir = Paths().temp_dir;
   QDir().mkpath(temp_dir);
   const QList<GoodsItem> snapshot = WithPool([](const GoodsPool& p) { return p.Snapshot(); });
@@ -227,6 +336,7 @@ void GoodsManager::PictureWorkerPass() {
   // takes the lock to show a send status.
   QHash<qint64, QString> found;
   for (const GoodsItem& g : snapshot) {
+    if (stopping()) break;
     if (!g.local_pic_path.isEmpty() && FileExists(g.local_pic_path)) continue;
     const QString url = PictureUrl(g);
     const QString path = PictureFile(temp_dir, url);
@@ -245,47 +355,16 @@ void GoodsManager::PictureWorkerPass() {
   });
 }
 
-void GoodsManager::StartThreads() {
-  stopping_ = false;
-  stop_.Reset();
-  threads_.emplace_back([this] { PictureThread(); });
-  threads_.emplace_back([this] { SaveThread(); });
+void GoodsManager::StartWorkers() {
+  picture_loop_.Start();
+  save_loop_.Start();
 }
 
-void GoodsManager::StopThreadsForTests() {
-  stopping_ = true;
-  stop_.Set();
-  picture_event_.Set();
-  for (std::thread& t : threads_) t.join();
-  threads_.clear();
+void GoodsManager::StopWorkers() {
+  picture_loop_.Stop();
+  save_loop_.Stop();
 }
 
-void GoodsManager::SaveThread() {
-  LogPrint(u"开启已选商品定时保存线程");
-  if (stop_.Wait(kFirstSaveMs)) return;
-  do {
-    SavePool();
-  } while (!stop_.Wait(kSaveEveryMs));
-}
-
-void GoodsManager::PictureThread() {
-  LogPrint(u"开启商品图片管理线程");
-  LogPrint(u"图片下载目录:%s", Paths().temp_dir);
-  while (!stopping_) {
-    try {
-      PictureWorkerPass();
-    } catch (...) {
-      const QString what = QStringLiteral("GoodsManager::ThreadWorker发生一个异常");
-      WriteError(what);
-      LogPrint(u"【×】%s", what);
-    }
-    picture_event_.Wait(kPictureWaitMs);
-  }
-}
-
-GoodsManager& AppGoods() {
-  static NoDestructor<GoodsManager> goods;
-  return *goods;
-}
+bool GoodsManager::WorkersFinished() const { return picture_loop_.Finished() && save_loop_.Finished(); }
 
 }  // namespace prunko

@@ -11,6 +11,8 @@ namespace prunko {
 // entries each item id has, so that a duplicate is found without a scan.
 // Guarded by the manager's pool_lock; an index is valid only while it is
 // held. Every change goes through these methods, which keep the two in step.
+// Changes made here are not announced: what the goods store shows changes
+// through the manager's commands.
 class GoodsPool {
  public:
   static constexpr qsizetype kRoom = 30000;
@@ -29,9 +31,11 @@ class GoodsPool {
   void Insert(GoodsItem item, bool at_front);
   void Replace(qsizetype i, GoodsItem item);
   void RemoveAt(qsizetype i);
+  // The entry goes to the top, as it is.
+  void MoveToFront(qsizetype i) { items_.move(i, 0); }
   void Clear();
   void SetPicturePath(qsizetype i, const QString& path) { items_[i].local_pic_path = path; }
-  void SetSendStatus(qsizetype i, int status, const QString& text) {
+  void SetSendStatus(qsizetype i, GoodsItem::SendStatus status, const QString& text) {
     items_[i].send_status = status;
     items_[i].send_status_text = text;
   }

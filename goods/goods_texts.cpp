@@ -15,18 +15,19 @@ QString GoodsRowNumber(int position) { return FormatString(u" %d", position); }
 
 GoodsRowTexts GoodsRow(const GoodsItem& goods, int position) {
   GoodsRowTexts row;
-  row[0] = GoodsRowNumber(position);
+  row[kNumberColumn] = GoodsRowNumber(position);
   RefillGoodsRow(row, goods);
   return row;
 }
 
 void RefillGoodsRow(GoodsRowTexts& row, const GoodsItem& goods) {
-  row[1] = ShopTypeText(goods);
-  row[2] = goods.title;
-  row[3] = FormatString(u"%d %%", static_cast<int>(goods.campaign.commission_rate));
-  row[4] = FormatString(u"%ld", goods.sales);
-  row[5] = goods.price_discount < 0 ? QStringLiteral("暂未获取") : FormatString(u"%.1f", goods.price_discount);
-  row[6] = goods.send_status_text;
+  row[kShopTypeColumn] = ShopTypeText(goods);
+  row[kTitleColumn] = goods.title;
+  row[kCommissionColumn] = FormatString(u"%d %%", static_cast<int>(goods.campaign.commission_rate));
+  row[kSalesColumn] = FormatString(u"%ld", goods.sales);
+  row[kPriceColumn] =
+      goods.price_discount < 0 ? QStringLiteral("暂未获取") : FormatString(u"%.1f", goods.price_discount);
+  row[kSendStatusColumn] = goods.send_status_text;
 }
 
 QString PoolCountText(qsizetype count) { return FormatString(u"我已选的商品（%d 个）", count); }

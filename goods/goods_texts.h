@@ -11,7 +11,16 @@ namespace prunko {
 // The goods store's texts of a goods item.
 
 // The goods list's columns: 序号 类型 商品名 佣金 销量 券后价 发送状态.
-inline constexpr int kGoodsColumns = 7;
+enum GoodsColumn {
+  kNumberColumn,
+  kShopTypeColumn,
+  kTitleColumn,
+  kCommissionColumn,
+  kSalesColumn,
+  kPriceColumn,
+  kSendStatusColumn,
+  kGoodsColumns
+};
 using GoodsRowTexts = std::array<QString, kGoodsColumns>;
 
 // Column 0: " %d" with the row's position when it was made.

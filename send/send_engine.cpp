@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "alimama/alimama_session.h"
 #include "chat/chat_discovery.h"
 #include "cloud/taobao_auth.h"
-#include "core/log_file.h"
 #include "core/log_sink.h"
 #include "core/prompt.h"
 #include "platform/desktop.h"
@@ -25,24 +25,46 @@ bool Refuse(const char16_t* text, const char16_t* title) {
 
 }  // namespace
 
-int PickNextGoods(GoodsPool& pool, int filt_repeat_days, const SendHistory& history, QList<int>& skipped) {
+std::optional<qsizetype> PickNextGoods(GoodsPool& pool, int filt_repeat_days, const SendHistory& history,
+                                       QList<qint64>& skipped) {
   for (qsizetype i = 0; i < pool.size(); ++i) {
     const GoodsItem& goods = pool.at(i);
-    if (goods.send_status == GoodsItem::kQueuedAgain) return static_cast<int>(i);
-    if (goods.send_status != GoodsItem::kWaiting) continue;
-    if (filt_repeat_days == 0 || !history.IsInHistory(goods.item_id)) return static_cast<int>(i);
-    pool.SetSendStatus(i, GoodsItem::kSkippedRepeat, FormatString(u"未发送, 近%d天发过", filt_repeat_days));
-    skipped.append(static_cast<int>(i));
+    switch (goods.send_status) {
+      case GoodsItem::kQueuedAgain:
+        return i;
+      case GoodsItem::kWaiting:
+        if (filt_repeat_days == 0 || !history.IsInHistory(goods.item_id)) return i;
+        pool.SetSendStatus(i, GoodsItem::kSkippedRepeat, FormatString(u"未发送, 近%d天发过", filt_repeat_days));
+        skipped.append(goods.pool_key);
+        break;
+      case GoodsItem::kSendFailed:
+      case GoodsItem::kSent:
+      case GoodsItem::kSkippedRepeat:
+        break;
+    }
   }
-  return -1;
+  return std::nullopt;
 }
 
-SendEngine::SendEngine(GoodsManager& goods, ChatList& chats, PipelineCalls& calls)
-    : goods_(goods), chats_(chats), pipeline_(pipeline_state_, history_, status_, calls) {}
+SendEngine::SendEngine(GoodsManager& goods, ChatList& chats, const PipelineCalls& calls)
+    : goods_(goods),
+      chats_(chats),
+      loop_({.begin = [] { LogPrint(u"开启发群线程"); },
+             // A turn that threw is abandoned (the copy is not written
+             // back); the next follows after the shortest wait.
+             .turn = [this] { return std::max(RunCycle(), kShortestWaitMs); },
+             .end =
+                 [this] {
+                   status_.Show(u"已暂停发送！");
+                   LogPrint(u"退出发群线程");
+                 },
+             .exception_text = QStringLiteral("CPanelSendUI::ThreadSend中发生一个异常"),
+             .wait_after_exception_ms = kShortestWaitMs}),
+      pipeline_(pipeline_state_, history_, status_, calls, loop_.stop_event()) {}
 
 SendEngine::~SendEngine() {
-  stop_.Set();
-  JoinThread();
+  loop_.Stop();
+  loop_.Join();
 }
 
 void SendEngine::SetListener(SendListener* listener) {
@@ -70,17 +92,7 @@ bool SendEngine::StartSending() {
   if (desktop.GetScreenSaverActive()) desktop.SetScreenSaverActive(false);
   desktop.SetThreadExecutionState(win::ES_CONTINUOUS | win::ES_SYSTEM_REQUIRED | win::ES_DISPLAY_REQUIRED);
   LogPrint(u"取消休眠设置");
-
-  {
-    std::lock_guard lock(thread_mutex_);
-    stop_.Reset();
-    if (!running_) {
-      // A thread that saw the stop is past its last step: wait for its end.
-      if (thread_.joinable()) thread_.join();
-      running_ = true;
-      thread_ = std::thread(&SendEngine::ThreadSend, this);
-    }
-  }
+  loop_.Start();
   status_.Show(u"正在自动发送");
   return true;
 }
@@ -92,33 +104,7 @@ void SendEngine::StopSending() {
   // Shown before the thread is woken, so that its own "已暂停发送！" is
   // the last word however the two threads are scheduled.
   status_.Show(u"已暂停发送");
-  stop_.Set();
-}
-
-void SendEngine::JoinThread() {
-  std::lock_guard lock(thread_mutex_);
-  if (thread_.joinable()) thread_.join();
-}
-
-void SendEngine::ThreadSend() {
-  LogPrint(u"开启发群线程");
-  running_ = true;
-  for (;;) {
-    qint64 wait = kShortestWaitMs;
-    try {
-      wait = RunCycle();
-    } catch (...) {
-      // The copy is not written back. The next turn follows after the
-      // shortest wait, which a stop still ends.
-      const QString what = QStringLiteral("CPanelSendUI::ThreadSend中发生一个异常");
-      WriteError(what);
-      LogPrint(u"【×】%s", what);
-    }
-    if (stop_.Wait(std::max(wait, kShortestWaitMs))) break;
-  }
-  running_ = false;
-  status_.Show(u"已暂停发送！");
-  LogPrint(u"退出发群线程");
+  loop_.Stop();
 }
 
 bool SendEngine::InTimeWindow(const AppConfig& config) const {
@@ -135,33 +121,32 @@ qint64 SendEngine::RunCycle() {
   }
   SendListener* listener = listener_;
   GoodsItem goods;
-  QList<int> skipped;
-  const int index = goods_.WithPool([&](GoodsPool& pool) {
-    const int i = PickNextGoods(pool, config.filt_repeat_days, history_, skipped);
-    if (i >= 0) goods = pool.at(i);
+  QList<qint64> skipped;
+  const std::optional<qsizetype> index = goods_.WithPool([&](GoodsPool& pool) {
+    const std::optional<qsizetype> i = PickNextGoods(pool, config.filt_repeat_days, history_, skipped);
+    if (i) goods = pool.at(*i);
     return i;
   });
   if (listener) {
-    for (int row : skipped) listener->ShowGoodsSendStatus(row);
+    for (qint64 key : skipped) listener->ShowGoodsSendStatus(key);
   }
-  if (index < 0) {
+  if (!index) {
     status_.Show(u"商品已发完，等待添加新商品...");
     return kNoGoodsWaitMs;
   }
 
   status_.Show(u"开始自动发送");
-  LogPrint(u"\n商品序号 %d", index);
+  LogPrint(u"\n商品序号 %d", *index);
   const qint64 started = CurrentClock().TickCount();
-  const int result = pipeline_.RunGoodsPipeline(goods, chats_.Snapshot());
+  const StepResult result = pipeline_.RunGoodsPipeline(goods, chats_.Snapshot());
   qint64 wait = kRejectedWaitMs;
-  if (result == 1) {
+  if (result == StepResult::kPassed) {
     const qint64 elapsed = CurrentClock().TickCount() - started;
     wait = std::max(static_cast<qint64>(config.interval_time) * 60000 - elapsed, kSentFloorMs);
   }
 
   LogPrint(u"变更商品状态为：(%d)%s", goods.send_status, goods.send_status_text);
-  const int row = goods_.UpdateByKey(goods);
-  if (row >= 0 && listener) listener->ShowGoodsSendStatus(row);
+  if (goods_.UpdateByKey(goods) >= 0 && listener) listener->ShowGoodsSendStatus(goods.pool_key);
   status_.Show(u"%d 秒后发送下一个商品", wait / 1000);
   LogPrint(u"%d 秒后发送下一个商品", wait / 1000);
   return wait;

@@ -2,12 +2,13 @@
 
 #include <QString>
 
+#include "core/chat_kind.h"
+
 namespace prunko {
 
 // One chat's outcome for one goods item, as the send log shows it.
 struct SendRecord {
-  enum Kind { kWeChat = 1, kQq = 2 };
-  int kind = kWeChat;
+  ChatKind kind = ChatKind::kWeChat;
   QString title;  // the goods title
   bool success = false;
   QString remark;  // " 您关掉了群", " 失败", "转链失败"; empty on success
@@ -31,9 +32,8 @@ class SendListener {
   // to its send log.
   virtual void ShowGoodsSendRecord(const SendRecord& record) = 0;
   // WM_USER_SHOW_GOODS_SEND_STATUS (3026), sent: the goods store repaints
-  // the row of the item at `pool_index` (an index the send thread found
-  // under pool_lock, which it has released since).
-  virtual void ShowGoodsSendStatus(int pool_index) = 0;
+  // the row of the entry with `pool_key`, whose send status changed.
+  virtual void ShowGoodsSendStatus(qint64 pool_key) = 0;
 };
 
 }  // namespace prunko

@@ -43,52 +43,50 @@ bool PidRefused(const PidMatch& pid, qint64 session_member_id) {
   return session_member_id > 0 && pid.member_id != session_member_id;
 }
 
-QString SaveDefaultPids(const QString& wx_text, const QString& qq_text, qint64 session_member_id, AppConfig& config,
-                        ChatList& chats, bool& saved) {
-  saved = false;
+PidOutcome ApplyDefaultPids(const QString& wx_text, const QString& qq_text, qint64 session_member_id,
+                            AppConfig& config, ChatList& chats) {
   // Both are checked before either takes effect.
   PidMatch wx;
   if (!wx_text.isEmpty()) {
     wx = MatchPid(wx_text);
-    if (!wx.found) return QStringLiteral("微信推广位PID格式错误，不能保存！");
-    if (PidRefused(wx, session_member_id)) return QString::fromUtf16(kNotYourPid);
+    if (!wx.found) return {QStringLiteral("微信推广位PID格式错误，不能保存！")};
+    if (PidRefused(wx, session_member_id)) return {QString::fromUtf16(kNotYourPid)};
   }
-  if (wx_text.isEmpty() && qq_text.isEmpty()) return QStringLiteral("请填写微信或QQ的默认PID！");
+  if (wx_text.isEmpty() && qq_text.isEmpty()) return {QStringLiteral("请填写微信或QQ的默认PID！")};
   PidMatch qq;
   if (!qq_text.isEmpty()) {
     qq = MatchPid(qq_text);
-    if (!qq.found) return QStringLiteral("QQ推广位PID格式错误，不能保存！");
-    if (PidRefused(qq, session_member_id)) return QString::fromUtf16(kNotYourPid);
+    if (!qq.found) return {QStringLiteral("QQ推广位PID格式错误，不能保存！")};
+    if (PidRefused(qq, session_member_id)) return {QString::fromUtf16(kNotYourPid)};
   }
   if (wx.found) config.wx_default_pid = wx.pid;
   if (qq.found) config.qq_default_pid = qq.pid;
   chats.EditAll([&](ChatTarget& chat) {
     if (!chat.pid.isEmpty()) return;
-    chat.pid = chat.kind == ChatTarget::kWeChat ? config.wx_default_pid : config.qq_default_pid;
+    chat.pid = DefaultPid(config, chat.kind);
     RememberChatPid(config.chat_pids, chat.name, chat.pid, nullptr);
   });
-  saved = true;
-  return QString::fromUtf16(kSaved);
+  return {QString::fromUtf16(kSaved), true};
 }
 
-QString SaveChatPid(int index, const QString& pid_text, const QString& tail, qint64 session_member_id,
-                    AppConfig& config, ChatList& chats, bool& saved) {
-  saved = false;
-  if (pid_text.isEmpty()) return QStringLiteral("请填写推广位PID！");
+PidOutcome ApplyChatPid(int index, const QString& pid_text, const QString& tail, qint64 session_member_id,
+                        AppConfig& config, ChatList& chats) {
+  if (pid_text.isEmpty()) return {QStringLiteral("请填写推广位PID！")};
   const PidMatch pid = MatchPid(pid_text);
-  if (!pid.found) return QStringLiteral("推广位PID格式错误，不能保存！");
-  if (PidRefused(pid, session_member_id)) return QString::fromUtf16(kNotYourPid);
+  if (!pid.found) return {QStringLiteral("推广位PID格式错误，不能保存！")};
+  if (PidRefused(pid, session_member_id)) return {QString::fromUtf16(kNotYourPid)};
+  bool saved = false;
   int i = 0;
   chats.EditAll([&](ChatTarget& chat) {
     if (i++ != index) return;
-    QString& kind_default = chat.kind == ChatTarget::kWeChat ? config.wx_default_pid : config.qq_default_pid;
+    QString& kind_default = DefaultPid(config, chat.kind);
     if (kind_default.isEmpty()) kind_default = pid.pid;
     chat.pid = pid.pid;
     chat.tail = tail;
     RememberChatPid(config.chat_pids, chat.name, chat.pid, &tail);
     saved = true;
   });
-  return saved ? QString::fromUtf16(kSaved) : QString();
+  return {saved ? QString::fromUtf16(kSaved) : QString(), saved};
 }
 
 SendSettingsOutcome ApplySendSettings(const SendSettingsInput& in, AppConfig& config) {
@@ -99,10 +97,10 @@ SendSettingsOutcome ApplySendSettings(const SendSettingsInput& in, AppConfig& co
   config.every_chat_interval_time = InRange(in.every_chat_interval_time, 0, 60, 3);
   config.qq_keyboard = in.qq_keyboard;
   config.mode = in.mode;
-  return {QString::fromUtf16(kSaved), config.mode != 0};
+  return {QString::fromUtf16(kSaved), SendModeOf(config.mode) != SendMode::kForeground};
 }
 
-TimerOutcome AddTimer(const QString& start_text, const QString& end_text, QList<TimerWindow>& timers) {
+TimerOutcome AddTimerWindow(const QString& start_text, const QString& end_text, QList<TimerWindow>& timers) {
   const int start = WideToLong(start_text);
   const int end = WideToLong(end_text);
   if (end < start || start < 0 || end > 24) {
@@ -119,7 +117,7 @@ QString TimerRowText(int number, const TimerWindow& timer) {
 }
 
 QStringList SendLogRow(const SendRecord& record, const QString& time) {
-  return {FormatString(u" %s", record.kind == SendRecord::kWeChat ? QStringLiteral("微信") : QStringLiteral("QQ")),
+  return {FormatString(u" %s", ChatKindName(record.kind)),
           record.title, record.success ? QStringLiteral(" 成功") : record.remark, time};
 }
 

@@ -10,6 +10,7 @@
 namespace prunko {
 
 // The rules behind the send panel's boxes; each returns what the box shows.
+// UI thread (they edit the chat list's PIDs).
 
 // A PID found anywhere in a text ("mm_<member>_<site>_<adzone>"), with the
 // member id it belongs to.
@@ -23,16 +24,22 @@ PidMatch MatchPid(const QString& text);
 // (`session_member_id` 0: nobody is, and any PID is taken).
 bool PidRefused(const PidMatch& pid, qint64 session_member_id);
 
+// What a PID box shows after its save, and whether it saved.
+struct PidOutcome {
+  QString tip;
+  bool saved = false;
+};
+
 // "设置默认推广位PID": the two defaults, checked, then given to every chat
 // without a PID of its own (remembered in chat_pids). A default takes
-// effect only once it passed every check. The tip; `saved` when it was.
-QString SaveDefaultPids(const QString& wx_text, const QString& qq_text, qint64 session_member_id, AppConfig& config,
-                        ChatList& chats, bool& saved);
+// effect only once it passed every check.
+PidOutcome ApplyDefaultPids(const QString& wx_text, const QString& qq_text, qint64 session_member_id,
+                            AppConfig& config, ChatList& chats);
 
 // "设置分群推广位PID" for the chat at `index`: its PID and tail, remembered
 // in chat_pids; the chat's kind's default when there is none yet.
-QString SaveChatPid(int index, const QString& pid_text, const QString& tail, qint64 session_member_id,
-                    AppConfig& config, ChatList& chats, bool& saved);
+PidOutcome ApplyChatPid(int index, const QString& pid_text, const QString& tail, qint64 session_member_id,
+                        AppConfig& config, ChatList& chats);
 
 // "发群设置": the edits' numbers repaired into their ranges.
 struct SendSettingsInput {
@@ -56,7 +63,7 @@ struct TimerOutcome {
   QString box_text;  // the message box when refused
   QString box_title;
 };
-TimerOutcome AddTimer(const QString& start_text, const QString& end_text, QList<TimerWindow>& timers);
+TimerOutcome AddTimerWindow(const QString& start_text, const QString& end_text, QList<TimerWindow>& timers);
 QString TimerRowText(int number, const TimerWindow& timer);
 
 // A send log row: 发送对象, 内容, 备注, 时间.

@@ -58,9 +58,9 @@ QString MicroblogShortLink(const QString& long_link) {
 
 // "{二合一短链接}": the maker's short link for WeChat, Taobao's combined one
 // for QQ, then the microblog's, then Taobao's.
-QString ShortLink(int chat_kind, const GoodsItem& goods, const QString& long_link) {
+QString ShortLink(ChatKind chat_kind, const GoodsItem& goods, const QString& long_link) {
   QString link;
-  if (chat_kind == kWeChatChat) {
+  if (chat_kind == ChatKind::kWeChat) {
     static_cast<void>(
         MakeShortLink(long_link, goods.title, goods.pic_url, goods.price_original, goods.coupon_fee, link));
   } else {
@@ -120,12 +120,12 @@ void Report(const GoodsItem& goods, const QString& pid, const QString& chat_name
 
 }  // namespace
 
-QString CopyTextCache::Key(int chat_kind, const QString& pid, qint64 item_id, const QString& activity_id) {
+QString CopyTextCache::Key(ChatKind chat_kind, const QString& pid, qint64 item_id, const QString& activity_id) {
   // Unit separators keep the parts apart whatever they hold.
-  return QString::number(chat_kind) + u'\x1f' + pid + u'\x1f' + QString::number(item_id) + u'\x1f' + activity_id;
+  return QString::number(static_cast<int>(chat_kind)) + u'\x1f' + pid + u'\x1f' + QString::number(item_id) + u'\x1f' + activity_id;
 }
 
-const QString* CopyTextCache::Find(int chat_kind, const QString& pid, qint64 item_id,
+const QString* CopyTextCache::Find(ChatKind chat_kind, const QString& pid, qint64 item_id,
                                    const QString& activity_id) const {
   const auto it = first_.constFind(Key(chat_kind, pid, item_id, activity_id));
   return it == first_.constEnd() ? nullptr : &entries_[*it].text;
@@ -197,7 +197,7 @@ QString PrivilegeLandingUrl(const QString& privilege_link, const QString& activi
   return WithPidAndSource(link, pid, source);
 }
 
-bool RenderCopyText(CopyTextCache& cache, int chat_kind, const QString& pid, const QString& chat_name, GoodsItem goods,
+bool RenderCopyText(CopyTextCache& cache, ChatKind chat_kind, const QString& pid, const QString& chat_name, GoodsItem goods,
                     QString& text, QString& tao_password) {
   if (const QString* cached = cache.Find(chat_kind, pid, goods.item_id, goods.activity_id)) {
     text = *cached;
@@ -206,14 +206,14 @@ bool RenderCopyText(CopyTextCache& cache, int chat_kind, const QString& pid, con
 
   // The highest commission through the cloud, and its coupon link.
   QString privilege_link;
-  const int mode = CurrentAccount().privilege_mode;
-  if (mode == 2 || mode == 3) {
+  const PrivilegeMode mode = CurrentAccount().privilege_mode;
+  if (mode == PrivilegeMode::kNewInterface || mode == PrivilegeMode::kNewThenOld) {
     LogPrint(u"开始申请高佣金,PID:%s", pid);
     float rate = 0;
     const CloudResult privilege = GetPrivilege(goods.item_id, pid, privilege_link, rate);
     if (privilege.code == CloudResult::kOk) {
       goods.campaign.commission_rate = rate;
-    } else if (mode == 2) {
+    } else if (mode == PrivilegeMode::kNewInterface) {
       LogPrint(u"发送失败:%s", privilege.message);
       return false;
     } else {
@@ -223,7 +223,7 @@ bool RenderCopyText(CopyTextCache& cache, int chat_kind, const QString& pid, con
 
   LogPrint(u"开始转链生成文案，PID：%s", pid);
   const AppConfig config = CurrentConfig();
-  QString copy = chat_kind == kWeChatChat ? config.wx_template : config.qq_template;
+  QString copy = chat_kind == ChatKind::kWeChat ? config.wx_template : config.qq_template;
   FillItemPlaceholders(copy, goods);
 
   const QString long_link = LongLink(goods, privilege_link, pid, tao_password);
@@ -254,7 +254,7 @@ bool RenderCopyText(CopyTextCache& cache, int chat_kind, const QString& pid, con
   cache.Add({chat_kind, pid, goods.item_id, goods.activity_id, copy});
   text = copy;
   LogPrint(u"文案生成完成");
-  if (!chat_name.isEmpty() && chat_kind == kWeChatChat) Report(goods, pid, chat_name, long_link, tao_password);
+  if (!chat_name.isEmpty() && chat_kind == ChatKind::kWeChat) Report(goods, pid, chat_name, long_link, tao_password);
   return true;
 }
 

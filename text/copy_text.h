@@ -5,13 +5,14 @@
 
 #include <vector>
 
+#include "core/chat_kind.h"
 #include "goods/goods_item.h"
 
 namespace prunko {
 
 // One rendering, remembered.
 struct CopyTextCacheEntry {
-  int chat_kind = 0;
+  ChatKind chat_kind = ChatKind::kWeChat;
   QString pid;
   qint64 item_id = 0;
   QString activity_id;
@@ -26,26 +27,23 @@ struct CopyTextCacheEntry {
 class CopyTextCache {
  public:
   // The text of the first entry for these, or null.
-  const QString* Find(int chat_kind, const QString& pid, qint64 item_id, const QString& activity_id) const;
+  const QString* Find(ChatKind chat_kind, const QString& pid, qint64 item_id, const QString& activity_id) const;
   void Add(CopyTextCacheEntry entry);
   size_t size() const { return entries_.size(); }
 
  private:
-  static QString Key(int chat_kind, const QString& pid, qint64 item_id, const QString& activity_id);
+  static QString Key(ChatKind chat_kind, const QString& pid, qint64 item_id, const QString& activity_id);
 
   std::vector<CopyTextCacheEntry> entries_;
   QHash<QString, size_t> first_;  // by Key
 };
 
-inline constexpr int kWeChatChat = 1;
-
-// Renders the copy text of `goods` for a chat of `chat_kind` (1 WeChat,
-// else QQ) with the promotion position `pid`: the template's placeholders
+// Renders the copy text of `goods` for a chat of `chat_kind` with the promotion position `pid`: the template's placeholders
 // filled, the user's own links, short links and Tao password obtained for
 // it, the promotion reported for a named WeChat chat. False only when the
 // cloud refuses the highest commission under privilege_mode 2. A rendering
 // found in the cache makes no request and leaves `tao_password` as it was.
-bool RenderCopyText(CopyTextCache& cache, int chat_kind, const QString& pid, const QString& chat_name, GoodsItem goods,
+bool RenderCopyText(CopyTextCache& cache, ChatKind chat_kind, const QString& pid, const QString& chat_name, GoodsItem goods,
                     QString& text, QString& tao_password);
 
 // The item placeholders ("{短标题}" to "{优惠券有效限期}") of `text` filled.

@@ -102,14 +102,14 @@ bool ParsePromotionText(const QString& text, bool match_title, GoodsItem& goods)
   FindIds(CandidateLinks(text), goods);
   if (goods.me_code.isEmpty() && goods.item_id == 0) return false;
   switch (CurrentAccount().privilege_mode) {
-    case 1:
+    case PrivilegeMode::kOldInterface:
       if (!LookUpWithAlimama(goods)) return false;
       break;
-    case 2:
-    case 3:
+    case PrivilegeMode::kNewInterface:
+    case PrivilegeMode::kNewThenOld:
       if (!LookUpWithCloud(goods)) return false;
       break;
-    default:
+    case PrivilegeMode::kNone:
       break;
   }
   if (match_title) ExtractTitle(text, goods.title);

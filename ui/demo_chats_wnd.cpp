@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QPixmap>
 
+#include "chat/chat_target.h"
 #include "ui_demo_chats_wnd.h"
 
 namespace prunko {
@@ -44,8 +45,7 @@ QString CDemoChatsWnd::ChatRowText(WindowHandle chat) const {
   const SimDemoChat& demo_chat = world_.chats().at(chat);
   const auto received = received_.find(chat);
   return QStringLiteral("%1  %2（%3条）")
-      .arg(demo_chat.kind == SimChatKind::kWeChat ? QStringLiteral("微信") : QStringLiteral("QQ"),
-           QString::fromStdWString(demo_chat.name))
+      .arg(ChatKindName(demo_chat.kind), QString::fromStdWString(demo_chat.name))
       .arg(received == received_.end() ? 0 : received->second.size());
 }
 

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "ui/caption_drag.h"
+#include "ui/skin_loader.h"
 #include "ui_exit_wnd.h"
 
 namespace prunko {
@@ -12,7 +13,7 @@ CExitWnd::CExitWnd(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::
   ui_->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setWindowTitle(QString::fromUtf16(kTitle));
-  setWindowIcon(QIcon(QStringLiteral(":/skin/Logo/128.png")));
+  setWindowIcon(ProgramIcon());
   auto* group = new QButtonGroup(this);  // "exit"
   group->setObjectName(QStringLiteral("exit"));
   group->addButton(ui_->option_hide);

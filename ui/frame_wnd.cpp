@@ -2,7 +2,10 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMenu>
+
+#include <chrono>
 
 #include "alimama/alimama_session.h"
 #include "cloud/taobao_auth.h"
@@ -13,14 +16,15 @@
 #include "core/log_file.h"
 #include "core/log_sink.h"
 #include "core/version.h"
-#include "cloud/goods_monitor.h"
-#include "goods/goods_manager.h"
+#include "send/app_services.h"
 #include "ui/caption_drag.h"
 #include "ui/exit_wnd.h"
 #include "ui/log_wnd.h"
 #include "ui/message_box.h"
+#include "ui/on_ui_thread.h"
 #include "ui/panel_goods_store.h"
 #include "ui/panel_send.h"
+#include "ui/skin_loader.h"
 #include "ui_frame_wnd.h"
 
 namespace prunko {
@@ -28,15 +32,17 @@ namespace {
 
 constexpr char16_t kAvatarOk[] = u"User/ok.png";
 constexpr char16_t kAvatarFail[] = u"User/fail.png";
+// How long a test's frame waits for its own threads when it ends.
+constexpr std::chrono::seconds kThreadsEndWithin{30};
 
 }  // namespace
 
-CFrameWnd::CFrameWnd(GoodsManager& goods, QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::CFrameWnd>()), goods_(goods) {
+CFrameWnd::CFrameWnd(AppServices& services, ServiceEvents& events, QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::CFrameWnd>()), services_(services) {
   ui_->setupUi(this);
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-  setWindowTitle(QString::fromUtf16(kTitle));
-  setWindowIcon(QIcon(QStringLiteral(":/skin/Logo/128.png")));
+  setWindowTitle(QString::fromUtf16(kProgramTitle));
+  setWindowIcon(ProgramIcon());
   new CaptionDrag(ui_->caption_frame);
   auto* nav = new QButtonGroup(this);  // "tabNav"
   nav->setObjectName(QStringLiteral("tabNav"));
@@ -51,21 +57,17 @@ CFrameWnd::CFrameWnd(GoodsManager& goods, QWidget* parent)
   ui_->restorebtn->hide();
   ui_->btn_show_demo_chats->hide();
   SetAvatar(QString::fromUtf16(kAvatarFail));
-  monitor_ = std::make_unique<GoodsMonitor>(goods_);
-  goods_store_ = new CPanelGoodsStoreUI(goods_, *monitor_);
-  send_ = new CPanelSendUI(goods_, goods_store_);
+  goods_store_ = new CPanelGoodsStoreUI(services_, events);
+  send_ = new CPanelSendUI(services_, events);
   SetPanel(kGoodsStore, goods_store_);
   SetPanel(kSend, send_);
   ConnectControls();
 }
 
-// Only tests end a frame: the program ends with it alive.
+// The clean-up may be asking the user, so the UI thread serves its events
+// until both threads are done.
 CFrameWnd::~CFrameWnd() {
-  goods_.SetListener(nullptr);
-  goods_.StopThreadsForTests();
-  monitor_.reset();
-  if (cleanup_.joinable()) cleanup_.join();
-  if (session_query_.joinable()) session_query_.join();
+  ServeEventsUntil([this] { return cleanup_.Finished() && session_query_.Finished(); }, kThreadsEndWithin);
 }
 
 void CFrameWnd::SetPanel(Tab tab, QWidget* panel) {
@@ -103,7 +105,7 @@ void CFrameWnd::InitWindow() {
   AppUiPrompt().SetFrame(this);
   log_window_ = std::make_unique<CLogWnd>();
   tray_ = new QSystemTrayIcon(windowIcon(), this);
-  tray_->setToolTip(QString::fromUtf16(kTitle));
+  tray_->setToolTip(QString::fromUtf16(kProgramTitle));
   tray_menu_ = new QMenu(this);
   tray_menu_->addAction(QStringLiteral("显示"), this, [this] { OnTrayCommand(kShowCommand); });
   tray_menu_->addAction(QStringLiteral("退出"), this, [this] { OnTrayCommand(kQuitCommand); });
@@ -113,21 +115,18 @@ void CFrameWnd::InitWindow() {
 
   send_->InitControl();
   goods_store_->InitControl();
-  monitor_->SetListener(goods_store_);
-  goods_.SetListener(goods_store_);
-  goods_.StartThreads();
-  goods_.LoadPool();
 
-  ui_->label_frame_title->setText(FormatString(u"Velmorind微信助手 V%s", QString::fromUtf16(kProgramVersion)));
+  ui_->label_frame_title->setText(
+      FormatString(u"%s V%s", QString::fromUtf16(kProgramTitle), QString::fromUtf16(kProgramVersion)));
   for (int tab = 0; tab < kTabs; ++tab) {
     if (panels_[tab]) {
       SelectTab(static_cast<Tab>(tab));
       break;
     }
   }
-  cleanup_ = std::thread([] { CleanStaleCache(); });
+  cleanup_.Start([] { CleanStaleCache(); });
   // The Taobao authorisation window's query, once per start.
-  session_query_ = std::thread([mobile = CurrentConfig().session_from_mobile] {
+  session_query_.Start([mobile = CurrentConfig().session_from_mobile] {
     LogPrint(u"淘宝联盟授权：%s", RefreshTaobaoSession(mobile).message);
   });
   login_watch_.start(kLoginWatchMs);
@@ -159,7 +158,7 @@ void CFrameWnd::RunCloseFlow() {
   SaveSendSettings(config);
   SaveTemplates(config);
   SaveGeneralSettings(config);
-  goods_.SavePool();
+  services_.goods().SavePool();
   CExitWnd exit_dialog(this);
   switch (exit_dialog.exec()) {
     case CExitWnd::kHide:
@@ -167,11 +166,19 @@ void CFrameWnd::RunCloseFlow() {
       break;
     case CExitWnd::kQuit:
       WriteOutput(u"用户选择退出了软件\r\n\r\n");
-      emit QuitRequested();
+      Quit();
       break;
     default:
       break;
   }
+}
+
+// The application then closes every window, this one included, and leaves
+// its event loop; start-up saves the pool again once the workers are done.
+void CFrameWnd::Quit() {
+  quitting_ = true;
+  emit QuitRequested();
+  QCoreApplication::quit();
 }
 
 void CFrameWnd::HideToTray() {
@@ -196,12 +203,15 @@ void CFrameWnd::OnTrayCommand(int command) {
     ShowFromTray();
   } else if (command == kQuitCommand) {
     tray_->hide();
-    emit QuitRequested();
+    Quit();
   }
 }
 
 void CFrameWnd::closeEvent(QCloseEvent* event) {
-  // The window system's close (Alt+F4) asks as the close button does.
+  if (quitting_) {
+    event->accept();
+    return;
+  }
   event->ignore();
   RunCloseFlow();
 }

@@ -6,8 +6,8 @@
 
 #include <array>
 #include <memory>
-#include <thread>
 
+#include "core/background_task.h"
 #include "platform/window_role.h"
 
 class QMenu;
@@ -19,30 +19,32 @@ namespace Ui {
 class CFrameWnd;
 }
 
+class AppServices;
 class CLogWnd;
 class CPanelGoodsStoreUI;
 class CPanelSendUI;
-class GoodsManager;
-class GoodsMonitor;
+class ServiceEvents;
 
 // The main frame: the seven panels behind the navigation options, the log
 // window, the notification-area icon, the close flow, the login-state
 // watch and the stale-cache clean-up. Panels a build does not have yet keep
-// their option hidden.
+// their option hidden. UI thread only.
 class CFrameWnd final : public QWidget {
   Q_OBJECT
  public:
   enum Tab { kWebHome, kGoodsStore, kSend, kTools, kOrderReport, kSite, kSetting, kTabs };
-  static constexpr char16_t kTitle[] = u"Velmorind微信助手";
   static constexpr int kShowCommand = 1826;
   static constexpr int kQuitCommand = 1827;
   static constexpr int kLoginWatchMs = 5000;
 
-  explicit CFrameWnd(GoodsManager& goods, QWidget* parent = nullptr);
+  // The panels ask `services` and show what `events` reports.
+  CFrameWnd(AppServices& services, ServiceEvents& events, QWidget* parent = nullptr);
+  // Only tests end a frame: its own threads have ended first.
   ~CFrameWnd() override;
 
-  // The Part's initialisation: the log window, the panels, the pool's
-  // workers and file, the title, the clean-up thread, the watch.
+  // The initialisation: the log window, the tray, the panels, the title,
+  // the clean-up thread, the start-up session query, the watch. The
+  // services start once it has run.
   void InitWindow();
 
   // The login-state watch (every 5 s).
@@ -60,16 +62,17 @@ class CFrameWnd final : public QWidget {
   CLogWnd& log_window() { return *log_window_; }
   CPanelGoodsStoreUI& goods_store() { return *goods_store_; }
   CPanelSendUI& send_panel() { return *send_; }
-  GoodsMonitor& monitor() { return *monitor_; }
   QSystemTrayIcon& tray() { return *tray_; }
   // The name of the avatar's picture ("User/ok.png", "User/fail.png").
   QString AvatarImage() const { return avatar_image_; }
 
  signals:
-  // The quit message: the program ends.
+  // The quit message: the application leaves its event loop.
   void QuitRequested();
 
  protected:
+  // The window system's close (Alt+F4) runs the close flow; once the user
+  // chose to quit, every close is accepted.
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -79,13 +82,13 @@ class CFrameWnd final : public QWidget {
   void SetAvatar(const QString& image);
   void HideToTray();
   void ShowFromTray();
+  void Quit();
 
   std::unique_ptr<Ui::CFrameWnd> ui_;
-  GoodsManager& goods_;
+  AppServices& services_;
   WindowRoleMark role_{QStringLiteral("VelmorindFrame")};
   std::array<QPushButton*, kTabs> options_{};
   std::array<QWidget*, kTabs> panels_{};
-  std::unique_ptr<GoodsMonitor> monitor_;
   CPanelGoodsStoreUI* goods_store_ = nullptr;  // owned as a page
   CPanelSendUI* send_ = nullptr;               // owned as a page
   std::unique_ptr<CLogWnd> log_window_;
@@ -94,8 +97,9 @@ class CFrameWnd final : public QWidget {
   QTimer login_watch_;
   QString avatar_image_;
   QWidget* demo_chats_ = nullptr;
-  std::thread cleanup_;
-  std::thread session_query_;
+  bool quitting_ = false;
+  BackgroundTask cleanup_;
+  BackgroundTask session_query_;
 };
 
 }  // namespace prunko

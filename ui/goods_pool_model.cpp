@@ -1,11 +1,8 @@
 #include "ui/goods_pool_model.h"
 
+#include <algorithm>
+
 namespace prunko {
-namespace {
-
-const char16_t* const kHeaders[kGoodsColumns] = {u"序号", u"类型", u"商品名", u"佣金", u"销量", u"券后价", u"发送状态"};
-
-}  // namespace
 
 int GoodsPoolModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -23,10 +20,35 @@ QVariant GoodsPoolModel::data(const QModelIndex& index, int role) const {
 
 QVariant GoodsPoolModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kGoodsColumns) return {};
-  return QString::fromUtf16(kHeaders[section]);
+  return QString::fromUtf16(kColumns[section].header);
 }
 
-void GoodsPoolModel::Add(const QList<Added>& added) {
+void GoodsPoolModel::Apply(const QList<PoolEvent>& events) {
+  qsizetype i = 0;
+  while (i < events.size()) {
+    const PoolEvent& event = events[i];
+    switch (event.kind) {
+      case PoolEvent::kAdded: {
+        QList<PoolEvent> run;
+        for (; i < events.size() && events[i].kind == PoolEvent::kAdded; ++i) run.append(events[i]);
+        Add(run);
+        continue;
+      }
+      case PoolEvent::kChanged:
+        Change(event.item, event.change);
+        break;
+      case PoolEvent::kRemoved:
+        Remove(event.pool_keys);
+        break;
+      case PoolEvent::kCleared:
+        Clear();
+        break;
+    }
+    ++i;
+  }
+}
+
+void GoodsPoolModel::Add(const QList<PoolEvent>& added) {
   // Rows at the top come in reverse: the last added is the first row.
   qsizetype i = 0;
   while (i < added.size()) {
@@ -58,27 +80,53 @@ void GoodsPoolModel::Insert(int at, QList<Row> rows) {
   endInsertRows();
 }
 
-void GoodsPoolModel::Refill(int row, const GoodsItem& item) {
-  if (row < 0 || row >= rows_.size()) return;
-  RefillGoodsRow(rows_[row].texts, item);
-  emit dataChanged(index(row, 1), index(row, kGoodsColumns - 1));
+void GoodsPoolModel::Change(const GoodsItem& item, PoolChange change) {
+  const int row = RowOfKey(item.pool_key);
+  if (row < 0) return;
+  switch (change) {
+    case PoolChange::kStatus:
+    case PoolChange::kTexts:
+      RefillGoodsRow(rows_[row].texts, item);
+      emit dataChanged(index(row, kShopTypeColumn), index(row, kGoodsColumns - 1));
+      break;
+    case PoolChange::kMovedToFront:
+      MoveToFront(row, item);
+      break;
+  }
 }
 
-void GoodsPoolModel::MarkStatus(int row, const GoodsItem& item) {
-  if (row < 0 || row >= rows_.size()) return;
-  Row& r = rows_[row];
-  r.texts[0] = QString::fromUtf16(kStatusRepaintedMark);
-  r.texts[6] = item.send_status_text;
-  r.tooltip = item.send_status_text;
-  emit dataChanged(index(row, 0), index(row, kGoodsColumns - 1));
+// As if the item had just been added at the top: " 0" and its texts anew.
+void GoodsPoolModel::MoveToFront(int row, const GoodsItem& item) {
+  if (row > 0) {
+    beginMoveRows(QModelIndex(), row, row, QModelIndex(), 0);
+    rows_.move(row, 0);
+    ForgetRowIndex();
+    endMoveRows();
+  }
+  rows_[0].texts = GoodsRow(item, 0);
+  rows_[0].tooltip.clear();
+  emit dataChanged(index(0, 0), index(0, kGoodsColumns - 1));
 }
 
-void GoodsPoolModel::RemoveRow(int row) {
-  if (row < 0 || row >= rows_.size()) return;
-  beginRemoveRows(QModelIndex(), row, row);
-  rows_.removeAt(row);
-  ForgetRowIndex();
-  endRemoveRows();
+void GoodsPoolModel::Remove(const QList<qint64>& pool_keys) {
+  QList<int> rows;
+  for (qint64 key : pool_keys) {
+    const int row = RowOfKey(key);
+    if (row >= 0) rows.append(row);
+  }
+  std::sort(rows.begin(), rows.end(), std::greater<>());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  // Highest first, a run of neighbouring rows at a time.
+  qsizetype i = 0;
+  while (i < rows.size()) {
+    const int last = rows[i];
+    int first = last;
+    for (++i; i < rows.size() && rows[i] == first - 1; ++i) first = rows[i];
+    beginRemoveRows(QModelIndex(), first, last);
+    rows_.remove(first, last - first + 1);
+    ForgetRowIndex();
+    endRemoveRows();
+  }
 }
 
 void GoodsPoolModel::Clear() {
@@ -87,6 +135,16 @@ void GoodsPoolModel::Clear() {
   row_of_key_.clear();
   row_of_key_valid_ = true;
   endResetModel();
+}
+
+void GoodsPoolModel::MarkStatus(const GoodsItem& item) {
+  const int row = RowOfKey(item.pool_key);
+  if (row < 0) return;
+  Row& r = rows_[row];
+  r.texts[kNumberColumn] = QString::fromUtf16(kStatusRepaintedMark);
+  r.texts[kSendStatusColumn] = item.send_status_text;
+  r.tooltip = item.send_status_text;
+  emit dataChanged(index(row, 0), index(row, kGoodsColumns - 1));
 }
 
 int GoodsPoolModel::RowOfKey(qint64 pool_key) const {

@@ -4,18 +4,40 @@
 #include <QHash>
 #include <QList>
 
+#include <array>
+
 #include "goods/goods_item.h"
 #include "goods/goods_texts.h"
+#include "goods/pool_listener.h"
+#include "ui/list_columns.h"
 
 namespace prunko {
 
+// One change of the pool as its listener heard it, in the order it came.
+struct PoolEvent {
+  enum Kind { kAdded, kChanged, kRemoved, kCleared };
+  Kind kind = kAdded;
+  GoodsItem item = GoodsItem();              // kAdded, kChanged
+  bool at_front = false;                     // kAdded
+  PoolChange change = PoolChange::kStatus;   // kChanged
+  QList<qint64> pool_keys = QList<qint64>();  // kRemoved
+};
+
 // The goods store's list: one row per pool entry, in pool order, with the
-// texts computed once when the row is made or refilled. Rows are known by
-// their pool_key, so a row is found without a scan. UI thread only; it
-// never reads the pool.
+// texts computed once when the row is made or refilled. It follows the
+// pool's events, finding rows by their pool_key without a scan; it never
+// reads the pool. UI thread only.
 class GoodsPoolModel final : public QAbstractTableModel {
   Q_OBJECT
  public:
+  static constexpr std::array<ListColumn, kGoodsColumns> kColumns{{{u"序号", 50},
+                                                                  {u"类型", 40},
+                                                                  {u"商品名", 0},
+                                                                  {u"佣金", 50},
+                                                                  {u"销量", 60},
+                                                                  {u"券后价", 60},
+                                                                  {u"发送状态", 110}}};
+
   using QAbstractTableModel::QAbstractTableModel;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -23,20 +45,12 @@ class GoodsPoolModel final : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-  // Items that entered the pool, in the order they did, each at the top
-  // or at the end; one insertion per run of the same side.
-  struct Added {
-    GoodsItem item;
-    bool at_front = false;
-  };
-  void Add(const QList<Added>& added);
-  // Columns 1 to 6 from the item (the detail box's save, "再次发送").
-  void Refill(int row, const GoodsItem& item);
-  // The send engine changed the item's status: " ○", the status text and
+  // The pool's changes, in order; a run of additions goes in with one
+  // insertion per side (top, end).
+  void Apply(const QList<PoolEvent>& events);
+  // The send engine changed the entry's status: " ○", the status text and
   // the tooltip.
-  void MarkStatus(int row, const GoodsItem& item);
-  void RemoveRow(int row);
-  void Clear();
+  void MarkStatus(const GoodsItem& item);
 
   qint64 KeyAt(int row) const { return rows_.at(row).pool_key; }
   // -1 when no row has the key.
@@ -48,7 +62,12 @@ class GoodsPoolModel final : public QAbstractTableModel {
     GoodsRowTexts texts;
     QString tooltip;
   };
+  void Add(const QList<PoolEvent>& added);
   void Insert(int at, QList<Row> rows);
+  void Change(const GoodsItem& item, PoolChange change);
+  void MoveToFront(int row, const GoodsItem& item);
+  void Remove(const QList<qint64>& pool_keys);
+  void Clear();
   void ForgetRowIndex() { row_of_key_valid_ = false; }
 
   QList<Row> rows_;

@@ -5,6 +5,7 @@
 
 #include "ui/caption_drag.h"
 #include "ui/on_ui_thread.h"
+#include "ui/skin_loader.h"
 #include "ui_log_wnd.h"
 
 namespace prunko {
@@ -13,7 +14,7 @@ CLogWnd::CLogWnd(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::CL
   ui_->setupUi(this);
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setWindowTitle(QString::fromUtf16(kTitle));
-  setWindowIcon(QIcon(QStringLiteral(":/skin/Logo/128.png")));
+  setWindowIcon(ProgramIcon());
   resize(500, 400);
   new CaptionDrag(ui_->caption_log);
   connect(ui_->closebtn, &QPushButton::clicked, this, [this] { ShowLog(false); });

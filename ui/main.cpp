@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,7 +13,6 @@
 #include "core/app_paths.h"
 #include "core/prompt.h"
 #include "core/startup.h"
-#include "goods/goods_manager.h"
 #include "net/endpoints.h"
 #include "platform/platform_desktop.h"
 #include "text/promotion_text.h"
@@ -20,11 +20,17 @@
 #include "ui/demo_desktop.h"
 #include "ui/desktop_startup.h"
 #include "ui/frame_wnd.h"
+#include "send/app_services.h"
 #include "ui/message_box.h"
+#include "ui/service_events.h"
 #include "ui/skin_loader.h"
 #include "ui/vmr_login_wnd.h"
 
 namespace {
+
+// How long closing waits for the workers to end: an item being sent stops
+// at once, a request in flight may take a moment.
+constexpr std::chrono::seconds kWorkersEndWithin{2};
 
 void Centre(QWidget& window) {
   if (const QScreen* screen = window.screen()) {
@@ -52,7 +58,9 @@ int main(int argc, char* argv[]) {
   const prunko::AppPaths paths = prunko::ComputeAppPaths(QCoreApplication::applicationDirPath());
   prunko::LoadEndpointsFile(paths.app_data_dir + QStringLiteral("endpoints.ini"));
   prunko::PrepareStartup(paths, prunko::DesktopStartupHooks());
-  prunko::ConnectPromotionTextParser(prunko::AppGoods());
+  // Lives until the process ends, as the windows do.
+  auto* services = new prunko::AppServices();
+  prunko::ConnectPromotionTextParser(services->goods());
   // Where the desktop is simulated, the demo's chats are on it.
   std::unique_ptr<prunko::SimDemoWorld> demo;
   if (prunko::SimDesktop* desktop = prunko::PlatformSimDesktop()) {
@@ -68,13 +76,17 @@ int main(int argc, char* argv[]) {
   }
   if (login_result != 1 || prunko::CurrentAccount().auth_token.isEmpty()) EndProcess();
 
-  // Lives until the process ends.
-  auto* frame = new prunko::CFrameWnd(prunko::AppGoods());
-  QObject::connect(frame, &prunko::CFrameWnd::QuitRequested, &app, &QCoreApplication::quit);
+  auto* events = new prunko::ServiceEvents(*services);
+  auto* frame = new prunko::CFrameWnd(*services, *events);
   frame->InitWindow();
   if (demo) frame->SetDemoChatsWindow(new prunko::CDemoChatsWnd(*demo, frame));
   frame->show();
   Centre(*frame);
+  services->Start();
   app.exec();
+  // The user quit: the workers end (an item being sent stops where it is),
+  // then the pool is saved with what they last wrote into it.
+  prunko::StopServices(*services, kWorkersEndWithin);
+  services->goods().SavePool();
   EndProcess();
 }

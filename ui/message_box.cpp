@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "core/no_destructor.h"
+#include "core/version.h"
 #include "core/thread_id.h"
 #include "ui/on_ui_thread.h"
 
@@ -12,15 +13,16 @@ namespace {
 
 QMessageBox::Icon IconOf(PromptIcon icon) {
   switch (icon) {
+    case PromptIcon::kInformation:
+      return QMessageBox::Information;
     case PromptIcon::kWarning:
       return QMessageBox::Warning;
     case PromptIcon::kError:
       return QMessageBox::Critical;
     case PromptIcon::kQuestion:
       return QMessageBox::Question;
-    default:
-      return QMessageBox::Information;
   }
+  return QMessageBox::Information;
 }
 
 }  // namespace
@@ -34,7 +36,7 @@ int UiPrompt::Show(const PromptBox& box) {
 
 int UiPrompt::ShowHere(const PromptBox& box) {
   const bool yes_no = box.buttons == PromptButtons::kYesNo;
-  QMessageBox message(IconOf(box.icon), box.title.isEmpty() ? QStringLiteral("Velmorind微信助手") : box.title, box.text,
+  QMessageBox message(IconOf(box.icon), box.title.isEmpty() ? QString::fromUtf16(kProgramTitle) : box.title, box.text,
                       yes_no ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                       box.owned_by_frame ? frame_.data() : nullptr);
   switch (message.exec()) {

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QThread>
 
+#include <chrono>
+#include <functional>
 #include <utility>
 
 #include "goods/pool_lock.h"
@@ -38,5 +40,10 @@ void RunOnUiThread(QObject* context, Delivery delivery, Fn fn) {
   }
   QMetaObject::invokeMethod(context, std::move(fn), Qt::BlockingQueuedConnection);
 }
+
+// Serves the UI thread's events until `done` holds or `bound` has passed in
+// real time: how the UI thread waits for a worker that may be waiting for
+// it. True when `done` held.
+bool ServeEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds bound);
 
 }  // namespace prunko

@@ -2,20 +2,20 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QMenu>
 #include <QRegularExpressionValidator>
 
 #include <algorithm>
-#include <optional>
 
-#include "core/log_file.h"
-#include "core/log_sink.h"
+#include "cloud/goods_monitor.h"
 #include "core/prompt.h"
 #include "goods/goods_manager.h"
 #include "goods/goods_texts.h"
 #include "platform/shell.h"
-#include "ui/on_ui_thread.h"
+#include "send/app_services.h"
+#include "ui/goods_pool_model.h"
+#include "ui/list_columns.h"
+#include "ui/service_events.h"
 #include "ui_panel_goods_store.h"
 
 namespace prunko {
@@ -28,20 +28,15 @@ void SizeSourceBox(QWidget* box, int count) { box->setFixedHeight((count / 2 + c
 
 }  // namespace
 
-CPanelGoodsStoreUI::CPanelGoodsStoreUI(GoodsManager& goods, GoodsMonitor& monitor, QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::CPanelGoodsStoreUI>()), goods_(goods), monitor_(monitor) {
+CPanelGoodsStoreUI::CPanelGoodsStoreUI(AppServices& services, ServiceEvents& events, QWidget* parent)
+    : QWidget(parent),
+      ui_(std::make_unique<Ui::CPanelGoodsStoreUI>()),
+      goods_(services.goods()),
+      monitor_(services.monitor()),
+      model_(events.goods_model()) {
   ui_->setupUi(this);
-  QTableView* list = ui_->list_goods;
-  list->setModel(&model_);
-  list->verticalHeader()->hide();
-  list->verticalHeader()->setDefaultSectionSize(24);
-  list->setWordWrap(false);
-  QHeaderView* header = list->horizontalHeader();
-  const int widths[kGoodsColumns] = {50, 40, 0, 50, 60, 60, 110};
-  for (int column = 0; column < kGoodsColumns; ++column) {
-    if (widths[column]) list->setColumnWidth(column, widths[column]);
-  }
-  header->setSectionResizeMode(2, QHeaderView::Stretch);
+  ui_->list_goods->setModel(&model_);
+  SetUpListView(*ui_->list_goods, GoodsPoolModel::kColumns);
   const auto digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
   ui_->edit_condition_sales->setValidator(digits);
   ui_->edit_condition_min_price->setValidator(digits);
@@ -49,6 +44,8 @@ CPanelGoodsStoreUI::CPanelGoodsStoreUI(GoodsManager& goods, GoodsMonitor& monito
   ui_->box_goods_condition->raise();
   ui_->box_source_goods_detail->raise();
   ConnectControls();
+  connect(&events, &ServiceEvents::GoodsStoreStatusShown, this, &CPanelGoodsStoreUI::SetStatus);
+  connect(&events, &ServiceEvents::GroupsListed, this, &CPanelGoodsStoreUI::ShowGroups);
 }
 
 CPanelGoodsStoreUI::~CPanelGoodsStoreUI() = default;
@@ -73,7 +70,6 @@ void CPanelGoodsStoreUI::InitControl() {
   ui_->btn_stop_monitor_stores->setEnabled(false);
   ui_->box_source_goods_detail->hide();
   ui_->box_goods_condition->hide();
-  monitor_.StartGroupsList();
 }
 
 QCheckBox* CPanelGoodsStoreUI::AddSourceCheckBox(QWidget* box, int index, const QString& text, bool checked) {
@@ -84,6 +80,14 @@ QCheckBox* CPanelGoodsStoreUI::AddSourceCheckBox(QWidget* box, int index, const 
   return check;
 }
 
+void CPanelGoodsStoreUI::ShowGroups(const QList<CollectionGroup>& groups) {
+  for (int i = 0; i < groups.size(); ++i) {
+    QCheckBox* box = AddSourceCheckBox(ui_->box_cloud_gather_group, i, groups[i].name, false);
+    connect(box, &QCheckBox::toggled, this, [this, i](bool checked) { monitor_.SetGroupChecked(i, checked); });
+  }
+  SizeSourceBox(ui_->box_cloud_gather_group, static_cast<int>(groups.size()));
+}
+
 void CPanelGoodsStoreUI::ConnectControls() {
   connect(ui_->btn_start_monitor_stores, &QPushButton::clicked, this, &CPanelGoodsStoreUI::StartMonitor);
   connect(ui_->btn_stop_monitor_stores, &QPushButton::clicked, this, &CPanelGoodsStoreUI::StopMonitor);
@@ -92,7 +96,7 @@ void CPanelGoodsStoreUI::ConnectControls() {
     CurrentPrompt().Show({QStringLiteral("保存已选商品完成！"), QStringLiteral("保存"), PromptIcon::kInformation, true});
   });
   connect(ui_->btn_batcch_remove_source_goods, &QPushButton::clicked, this, &CPanelGoodsStoreUI::RemoveSelected);
-  connect(ui_->btn_clear_source_goods, &QPushButton::clicked, this, &CPanelGoodsStoreUI::ClearPool);
+  connect(ui_->btn_clear_source_goods, &QPushButton::clicked, this, [this] { goods_.ClearPool(); });
   connect(ui_->btn_close_source_goods_detail_box, &QPushButton::clicked, ui_->box_source_goods_detail, &QWidget::hide);
   connect(ui_->btn_show_goods_condition, &QPushButton::clicked, this, [this] {
     ui_->box_goods_condition->show();
@@ -110,6 +114,18 @@ void CPanelGoodsStoreUI::ConnectControls() {
   for (QLineEdit* edit : {ui_->edit_condition_sales, ui_->edit_condition_min_price, ui_->edit_condition_filt_words}) {
     connect(edit, &QLineEdit::textChanged, this, &CPanelGoodsStoreUI::UpdateConditions);
   }
+  // The list follows the pool: its count, and a row that goes in at the top
+  // (added there, or sent first) clears the selection.
+  connect(&model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first) {
+    if (first == 0) ui_->list_goods->clearSelection();
+    ShowPoolCount();
+  });
+  connect(&model_, &QAbstractItemModel::rowsMoved, this,
+          [this](const QModelIndex&, int, int, const QModelIndex&, int to) {
+            if (to == 0) ui_->list_goods->clearSelection();
+          });
+  connect(&model_, &QAbstractItemModel::rowsRemoved, this, &CPanelGoodsStoreUI::ShowPoolCount);
+  connect(&model_, &QAbstractItemModel::modelReset, this, &CPanelGoodsStoreUI::ShowPoolCount);
 }
 
 void CPanelGoodsStoreUI::UpdateConditions() {
@@ -138,54 +154,12 @@ void CPanelGoodsStoreUI::ShowPoolCount() {
   ui_->label_source_goods_tips->setText(PoolCountText(model_.rowCount()));
 }
 
-// --- The pool's and the monitor's posts.
-
-void CPanelGoodsStoreUI::OnGoodsAdded(const GoodsItem& item, bool at_front) {
-  bool first = false;
-  {
-    std::lock_guard lock(pending_mutex_);
-    first = pending_.isEmpty();
-    pending_.append({item, at_front});
-  }
-  // One drain shows a whole batch of a feed.
-  if (first) RunOnUiThread(this, Delivery::kPost, [this] { ShowPendingRows(); });
-}
-
-void CPanelGoodsStoreUI::ShowPendingRows() {
-  QList<GoodsPoolModel::Added> added;
-  {
-    std::lock_guard lock(pending_mutex_);
-    added.swap(pending_);
-  }
-  if (added.isEmpty()) return;
-  if (std::any_of(added.begin(), added.end(), [](const auto& a) { return a.at_front; })) {
-    ui_->list_goods->clearSelection();
-  }
-  model_.Add(added);
-  ShowPoolCount();
-}
-
-void CPanelGoodsStoreUI::ShowPoolStatus(const QString& text) {
-  RunOnUiThread(this, Delivery::kPost, [this, text] { SetStatus(text); });
-}
-
-void CPanelGoodsStoreUI::ShowMonitorStatus(const QString& text) { ShowPoolStatus(text); }
-
-void CPanelGoodsStoreUI::ShowGroups(const QList<CollectionGroup>& groups) {
-  RunOnUiThread(this, Delivery::kPost, [this, groups] {
-    for (int i = 0; i < groups.size(); ++i) {
-      QCheckBox* box = AddSourceCheckBox(ui_->box_cloud_gather_group, i, groups[i].name, false);
-      connect(box, &QCheckBox::toggled, this, [this, i](bool checked) { monitor_.SetGroupChecked(i, checked); });
-    }
-    SizeSourceBox(ui_->box_cloud_gather_group, static_cast<int>(groups.size()));
-  });
-}
-
 // --- The list.
 
-int CPanelGoodsStoreUI::CurrentRow() const {
+std::optional<qint64> CPanelGoodsStoreUI::CurrentKey() const {
   const int row = ui_->list_goods->currentIndex().row();
-  return row >= 0 && row < model_.rowCount() ? row : -1;
+  if (row < 0 || row >= model_.rowCount()) return std::nullopt;
+  return model_.KeyAt(row);
 }
 
 void CPanelGoodsStoreUI::ShowMenu(const QPoint& at) {
@@ -200,53 +174,23 @@ void CPanelGoodsStoreUI::ShowMenu(const QPoint& at) {
 }
 
 void CPanelGoodsStoreUI::RunCommand(int command) {
-  ShowPendingRows();
-  const int row = CurrentRow();
-  if (row < 0) return;
-  const qint64 key = model_.KeyAt(row);
-  // The pool's entry of the row, changed by `edit` under pool_lock.
-  const auto with_item = [&](const std::function<void(GoodsPool&, qsizetype)>& edit) -> std::optional<GoodsItem> {
-    return goods_.WithPool([&](GoodsPool& pool) -> std::optional<GoodsItem> {
-      const qsizetype i = pool.IndexOfKey(key);
-      if (i < 0) return std::nullopt;
-      const GoodsItem before = pool.at(i);
-      if (!edit) return before;
-      edit(pool, i);
-      const qsizetype after = pool.IndexOfKey(key);
-      return after >= 0 ? pool.at(after) : before;
-    });
-  };
+  const std::optional<qint64> key = CurrentKey();
+  if (!key) return;
   switch (command) {
     case kShowDetail:
-      if (const auto item = with_item(nullptr)) ShowDetail(*item);
+      if (const std::optional<GoodsItem> item = goods_.ItemByKey(*key)) ShowDetail(*item);
       break;
     case kOpenItemPage:
-      if (const auto item = with_item(nullptr)) OpenWithDefaultHandler(item->item_url);
+      if (const std::optional<GoodsItem> item = goods_.ItemByKey(*key)) OpenWithDefaultHandler(item->item_url);
       break;
     case kSendFirst:
-      if (const auto item = with_item([](GoodsPool& pool, qsizetype i) {
-            GoodsItem moved = pool.at(i);
-            pool.RemoveAt(i);
-            pool.Insert(std::move(moved), true);
-          })) {
-        model_.RemoveRow(row);
-        ui_->list_goods->clearSelection();
-        model_.Add({{*item, true}});
-        ShowPoolCount();
-      }
+      goods_.MoveToFront(*key);
       break;
     case kSendAgain:
-      if (const auto item = with_item([](GoodsPool& pool, qsizetype i) {
-            pool.SetSendStatus(i, GoodsItem::kQueuedAgain, QStringLiteral("等待再次发送"));
-          })) {
-        model_.Refill(row, *item);
-      }
+      goods_.QueueAgain(*key);
       break;
     case kDelete:
-      if (with_item([](GoodsPool& pool, qsizetype i) { pool.RemoveAt(i); })) {
-        model_.RemoveRow(row);
-        ShowPoolCount();
-      }
+      goods_.RemoveGoods({*key});
       break;
     default:
       break;
@@ -254,52 +198,9 @@ void CPanelGoodsStoreUI::RunCommand(int command) {
 }
 
 void CPanelGoodsStoreUI::RemoveSelected() {
-  ShowPendingRows();
-  QList<int> rows;
-  for (const QModelIndex& index : ui_->list_goods->selectionModel()->selectedRows()) rows.append(index.row());
-  if (rows.size() <= 1) {
-    CurrentPrompt().Show(
-        {QStringLiteral("按住CTRL键可以在列表中批量选中商品哦！"), QStringLiteral("多选提示"), PromptIcon::kInformation, true});
-    return;
-  }
-  std::sort(rows.begin(), rows.end(), std::greater<>());
   QList<qint64> keys;
-  for (int row : rows) keys.append(model_.KeyAt(row));
-  goods_.WithPool([&](GoodsPool& pool) {
-    for (qint64 key : keys) {
-      const qsizetype i = pool.IndexOfKey(key);
-      if (i >= 0) pool.RemoveAt(i);
-    }
-  });
-  for (int row : rows) model_.RemoveRow(row);
-  ui_->list_goods->clearSelection();
-  ShowPoolCount();
-}
-
-void CPanelGoodsStoreUI::ClearPool() {
-  const int answer = CurrentPrompt().Show({QStringLiteral("确认清空所有已选商品吗？"), QStringLiteral("清空"),
-                                           PromptIcon::kQuestion, true, PromptButtons::kYesNo});
-  if (answer != kPromptYes) return;
-  ShowPendingRows();
-  goods_.WithPool([](GoodsPool& pool) { pool.Clear(); });
-  model_.Clear();
-  ShowPoolCount();
-}
-
-void CPanelGoodsStoreUI::RepaintSendStatus(int pool_index) {
-  try {
-    ShowPendingRows();
-    if (pool_index < 0 || pool_index >= model_.rowCount()) return;
-    const std::optional<GoodsItem> item = goods_.WithPool([&](GoodsPool& pool) -> std::optional<GoodsItem> {
-      if (pool_index >= pool.size()) return std::nullopt;
-      return pool.at(pool_index);
-    });
-    if (item) model_.MarkStatus(model_.RowOfKey(item->pool_key), *item);
-  } catch (...) {
-    const QString what = QStringLiteral("CPanelGoodsStoreUI::HandleCustomMessage::WM_USER_SHOW_GOODS_SEND_STATUS发生一个异常");
-    WriteError(what);
-    LogPrint(u"【×】%s", what);
-  }
+  for (const QModelIndex& index : ui_->list_goods->selectionModel()->selectedRows()) keys.append(model_.KeyAt(index.row()));
+  if (goods_.RemoveSelection(keys) > 0) ui_->list_goods->clearSelection();
 }
 
 // --- The detail box.
@@ -321,9 +222,8 @@ void CPanelGoodsStoreUI::ShowDetail(const GoodsItem& goods) {
 }
 
 void CPanelGoodsStoreUI::SaveDetail() {
-  detail_item_.title = ui_->edit_goods_detail_title->text();
-  detail_item_.desc = ui_->edit_goods_detail_intro->toPlainText();
-  if (goods_.UpdateByKey(detail_item_) != -1) model_.Refill(model_.RowOfKey(detail_item_.pool_key), detail_item_);
+  goods_.EditTexts(detail_item_.pool_key, ui_->edit_goods_detail_title->text(),
+                   ui_->edit_goods_detail_intro->toPlainText());
   ui_->box_source_goods_detail->hide();
 }
 

@@ -1,6 +1,5 @@
 #include "ui/panel_send.h"
 
-#include <QHeaderView>
 #include <QMenu>
 #include <QRegularExpressionValidator>
 
@@ -9,16 +8,14 @@
 #include "chat/hide_chat_windows.h"
 #include "core/app_config.h"
 #include "core/config_file.h"
-#include "core/date_util.h"
-#include "core/log_file.h"
-#include "core/log_sink.h"
 #include "core/prompt.h"
 #include "net/endpoints.h"
 #include "platform/shell.h"
+#include "send/app_services.h"
 #include "send/send_settings.h"
-#include "ui/chat_list.h"
-#include "ui/on_ui_thread.h"
-#include "ui/panel_goods_store.h"
+#include "ui/chat_list_ui.h"
+#include "ui/list_columns.h"
+#include "ui/service_events.h"
 #include "ui_panel_send.h"
 
 namespace prunko {
@@ -30,21 +27,17 @@ QString Number(int value) { return QString::number(value); }
 
 }  // namespace
 
-CPanelSendUI::CPanelSendUI(GoodsManager& goods, CPanelGoodsStoreUI* goods_store, QWidget* parent,
-                           PipelineCalls& calls)
+CPanelSendUI::CPanelSendUI(AppServices& services, ServiceEvents& events, QWidget* parent)
     : QWidget(parent),
       ui_(std::make_unique<Ui::CPanelSendUI>()),
-      goods_store_(goods_store),
-      engine_(std::make_unique<SendEngine>(goods, chats_, calls)) {
+      engine_(services.engine()),
+      chats_(services.chats()),
+      send_log_(events.send_log()) {
   ui_->setupUi(this);
   // Both PID boxes hold the link by its documented name.
   ui_->open_help_pid_page_2->setObjectName(QStringLiteral("open_help_pid_page"));
   ui_->list_send_log->setModel(&send_log_);
-  ui_->list_send_log->verticalHeader()->hide();
-  ui_->list_send_log->setColumnWidth(0, 60);
-  ui_->list_send_log->setColumnWidth(2, 80);
-  ui_->list_send_log->setColumnWidth(3, 80);
-  ui_->list_send_log->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  SetUpListView(*ui_->list_send_log, SendLogModel::kColumns);
   const auto digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
   for (QLineEdit* edit : {ui_->edit_send_min_commission_rate, ui_->edit_send_interval_time,
                           ui_->edit_send_filter_repeat_days, ui_->edit_send_copytext_delay,
@@ -54,13 +47,14 @@ CPanelSendUI::CPanelSendUI(GoodsManager& goods, CPanelGoodsStoreUI* goods_store,
   floating_boxes_ = {ui_->box_default_pid_setting, ui_->box_chat_pid_setting, ui_->box_send_setting,
                      ui_->box_timer_setting};
   for (QWidget* box : floating_boxes_) box->raise();
-  engine_->SetListener(this);
-  engine_->SetChatListView(ui_->chat_list);
+  engine_.SetChatListView(ui_->chat_list);
   ConnectControls();
+  connect(&events, &ServiceEvents::SendProgressShown, ui_->label_send_status, &QLabel::setText);
+  connect(&events, &ServiceEvents::SendRecordShown, this, &CPanelSendUI::ShowSendCount);
+  ShowSendCount();
 }
 
-// The engine's thread ends before the panel it reports to.
-CPanelSendUI::~CPanelSendUI() { engine_.reset(); }
+CPanelSendUI::~CPanelSendUI() { engine_.SetChatListView(nullptr); }
 
 CChatListUI& CPanelSendUI::chat_list() { return *ui_->chat_list; }
 
@@ -71,11 +65,11 @@ void CPanelSendUI::InitControl() {
   RefreshChats(chats_, ui_->chat_list);
   for (const char16_t* name : kModeNames) ui_->combo_send_mode->addItem(QString::fromUtf16(name));
   const AppConfig config = CurrentConfig();
-  ui_->combo_send_mode->setCurrentIndex(qBound(0, config.mode, 2));
-  ui_->checkbox_hide_chat_window->setVisible(config.mode != 0);
+  const SendMode mode = SendModeOf(config.mode);
+  ui_->combo_send_mode->setCurrentIndex(static_cast<int>(mode));
+  ui_->checkbox_hide_chat_window->setVisible(mode != SendMode::kForeground);
   for (QWidget* box : floating_boxes_) box->hide();
   ui_->btn_stop_send->setEnabled(false);
-  engine_->LoadHistory();
 }
 
 void CPanelSendUI::ConnectControls() {
@@ -112,7 +106,7 @@ void CPanelSendUI::ConnectControls() {
           [this](bool hide) { HideChatWindows(chats_.Snapshot(), hide); });
   connect(ui_->checkbox_timer_active, &QCheckBox::toggled, this, [this](bool active) {
     ui_->checkbox_timer_active->setText(active ? QStringLiteral("已启用") : QStringLiteral("未启用"));
-    engine_->SetTimerActive(active);
+    engine_.SetTimerActive(active);
   });
   connect(ui_->chat_list, &CChatListUI::MenuRequested, this, &CPanelSendUI::ShowMenu);
 }
@@ -128,13 +122,13 @@ void CPanelSendUI::ShowBox(QWidget* box) {
 }
 
 void CPanelSendUI::StartSending() {
-  if (!engine_->StartSending()) return;
+  if (!engine_.StartSending()) return;
   ui_->btn_start_send->setEnabled(false);
   ui_->btn_stop_send->setEnabled(true);
 }
 
 void CPanelSendUI::StopSending() {
-  engine_->StopSending();
+  engine_.StopSending();
   ui_->btn_start_send->setEnabled(true);
   ui_->btn_stop_send->setEnabled(false);
 }
@@ -151,11 +145,10 @@ void CPanelSendUI::ShowDefaultPidBox() {
 
 void CPanelSendUI::SaveDefaultPids() {
   AppConfig config = CurrentConfig();
-  bool saved = false;
-  const QString tip = prunko::SaveDefaultPids(ui_->edit_wx_default_pid->text(), ui_->edit_qq_default_pid->text(),
-                                              CurrentAlimamaSession().memberId, config, chats_, saved);
-  ui_->label_default_pid_tips->setText(tip);
-  if (saved) KeepPids(config);
+  const PidOutcome outcome = ApplyDefaultPids(ui_->edit_wx_default_pid->text(), ui_->edit_qq_default_pid->text(),
+                                              CurrentAlimamaSession().memberId, config, chats_);
+  ui_->label_default_pid_tips->setText(outcome.tip);
+  if (outcome.saved) KeepPids(config);
 }
 
 void CPanelSendUI::KeepPids(const AppConfig& edited) {
@@ -181,11 +174,10 @@ void CPanelSendUI::OpenChatPidBox() {
 
 void CPanelSendUI::SaveChatPid() {
   AppConfig config = CurrentConfig();
-  bool saved = false;
-  const QString tip = prunko::SaveChatPid(chosen_chat_, ui_->edit_chat_pid->text(), ui_->edit_chat_tail->text(),
-                                          CurrentAlimamaSession().memberId, config, chats_, saved);
-  ui_->label_chat_pid_tips->setText(tip);
-  if (!saved) return;
+  const PidOutcome outcome = ApplyChatPid(chosen_chat_, ui_->edit_chat_pid->text(), ui_->edit_chat_tail->text(),
+                                          CurrentAlimamaSession().memberId, config, chats_);
+  ui_->label_chat_pid_tips->setText(outcome.tip);
+  if (!outcome.saved) return;
   KeepPids(config);
   ui_->box_chat_pid_setting->hide();
 }
@@ -200,7 +192,7 @@ void CPanelSendUI::ShowSendSettingBox() {
   ui_->edit_send_copytext_delay->setText(Number(config.copytext_delay));
   ui_->edit_send_every_chat_interval_time->setText(Number(config.every_chat_interval_time));
   ui_->combo_send_qq_keyboard->setCurrentIndex(config.qq_keyboard);
-  ui_->combo_send_mode->setCurrentIndex(qBound(0, config.mode, 2));
+  ui_->combo_send_mode->setCurrentIndex(static_cast<int>(SendModeOf(config.mode)));
   ShowBox(ui_->box_send_setting);
   ui_->label_send_setting_tips->clear();
 }
@@ -223,7 +215,7 @@ void CPanelSendUI::SaveSendSettingsBox() {
 void CPanelSendUI::AddTimer() {
   TimerOutcome outcome;
   UpdateConfig([&](AppConfig& c) {
-    outcome = prunko::AddTimer(ui_->edit_timer_start_hour->text(), ui_->edit_timer_end_hour->text(), c.timers);
+    outcome = AddTimerWindow(ui_->edit_timer_start_hour->text(), ui_->edit_timer_end_hour->text(), c.timers);
   });
   if (!outcome.added) {
     CurrentPrompt().Show({outcome.box_text, outcome.box_title, PromptIcon::kInformation, true});
@@ -272,30 +264,8 @@ void CPanelSendUI::RunCommand(int command) {
 
 // --- The send engine's reports.
 
-void CPanelSendUI::ShowSendProgress(const QString& status_text) {
-  RunOnUiThread(this, Delivery::kPost, [this, status_text] { ui_->label_send_status->setText(status_text); });
-}
-
-void CPanelSendUI::ShowGoodsSendRecord(const SendRecord& record) {
-  RunOnUiThread(this, Delivery::kWait, [this, record] { AddRecordRow(record); });
-}
-
-void CPanelSendUI::AddRecordRow(const SendRecord& record) {
-  try {
-    LogPrint(u"显示发送记录在列表上");
-    if (!record.title.isEmpty()) send_log_.Append(SendLogRow(record, TimeString()));
-    ui_->label_send_count->setText(QStringLiteral("（%1个）").arg(send_log_.rowCount()));
-  } catch (...) {
-    const QString what = QStringLiteral("CPanelSendUI::HandleCustomMessage::WM_USER_SHOW_GOODS_SEND_RECORD发生一个异常");
-    WriteError(what);
-    LogPrint(u"【×】%s", what);
-  }
-}
-
-void CPanelSendUI::ShowGoodsSendStatus(int pool_index) {
-  RunOnUiThread(this, Delivery::kWait, [this, pool_index] {
-    if (goods_store_) goods_store_->RepaintSendStatus(pool_index);
-  });
+void CPanelSendUI::ShowSendCount() {
+  ui_->label_send_count->setText(QStringLiteral("（%1个）").arg(send_log_.rowCount()));
 }
 
 }  // namespace prunko

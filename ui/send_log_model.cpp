@@ -1,18 +1,12 @@
 #include "ui/send_log_model.h"
 
 namespace prunko {
-namespace {
-
-constexpr int kColumns = 4;
-const char16_t* const kHeaders[kColumns] = {u"发送对象", u"内容", u"备注", u"时间"};
-
-}  // namespace
 
 int SendLogModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int SendLogModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+int SendLogModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : static_cast<int>(kColumns.size()); }
 
 QVariant SendLogModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || role != Qt::DisplayRole || index.row() >= rows_.size()) return {};
@@ -20,8 +14,8 @@ QVariant SendLogModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant SendLogModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumns) return {};
-  return QString::fromUtf16(kHeaders[section]);
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount()) return {};
+  return QString::fromUtf16(kColumns[section].header);
 }
 
 void SendLogModel::Append(const QStringList& cells) {

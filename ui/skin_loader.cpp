@@ -18,4 +18,6 @@ void LoadSkin(QApplication& app) {
   if (style.open(QIODevice::ReadOnly)) app.setStyleSheet(QString::fromUtf8(style.readAll()));
 }
 
+QIcon ProgramIcon() { return QIcon(QStringLiteral(":/skin/Logo/128.png")); }
+
 }  // namespace prunko

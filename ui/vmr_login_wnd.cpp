@@ -13,6 +13,7 @@
 #include "platform/shell.h"
 #include "ui/caption_drag.h"
 #include "ui/on_ui_thread.h"
+#include "ui/skin_loader.h"
 #include "ui_vmr_login_wnd.h"
 
 namespace prunko {
@@ -47,8 +48,8 @@ CVmrLoginWnd::CVmrLoginWnd(QWidget* parent) : QDialog(parent), ui_(std::make_uni
   ui_->setupUi(this);
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setWindowTitle(QString::fromUtf16(kTitle));
-  setWindowIcon(QIcon(QStringLiteral(":/skin/Logo/128.png")));
-  ui_->btn_logo->setIcon(QIcon(QStringLiteral(":/skin/Logo/128.png")));
+  setWindowIcon(ProgramIcon());
+  ui_->btn_logo->setIcon(ProgramIcon());
   new HoverBrightens(ui_->btn_logo);
   new CaptionDrag(ui_->caption_login);
   FillRemembered();

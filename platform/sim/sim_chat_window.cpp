@@ -34,7 +34,7 @@ DesktopPoint PointOf(std::intptr_t lparam) {
 
 class ChatWindowProc final : public SimWindowProc {
  public:
-  ChatWindowProc(SimChatKind kind, std::shared_ptr<SimClientSettings> settings)
+  ChatWindowProc(ChatKind kind, std::shared_ptr<SimClientSettings> settings)
       : kind_(kind), settings_(std::move(settings)) {}
 
   void OnMessage(SimDesktop& desktop, WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
@@ -71,12 +71,12 @@ class ChatWindowProc final : public SimWindowProc {
   }
 
   bool InInputBox(Size s, DesktopPoint p) const {
-    const int top = kind_ == SimChatKind::kWeChat ? s.height - 150 : s.height - 130;
+    const int top = kind_ == ChatKind::kWeChat ? s.height - 150 : s.height - 130;
     return p.x >= 0 && p.x < s.width && p.y >= top && p.y < s.height - 40;
   }
 
   bool InSendButton(Size s, DesktopPoint p) const {
-    return kind_ == SimChatKind::kWeChat && p.x >= s.width - 110 && p.x < s.width - 10 && p.y >= s.height - 35 &&
+    return kind_ == ChatKind::kWeChat && p.x >= s.width - 110 && p.x < s.width - 10 && p.y >= s.height - 35 &&
            p.y < s.height - 5;
   }
 
@@ -96,8 +96,8 @@ class ChatWindowProc final : public SimWindowProc {
 
   void Paste(SimDesktop& desktop) {
     if (!input_focused_) return;
-    const bool wechat = kind_ == SimChatKind::kWeChat;
-    if (auto rich = desktop.ReadClipboard(wechat ? L"WeChat_RichEdit_Format" : L"QQ_RichEdit_Format")) {
+    const bool wechat = kind_ == ChatKind::kWeChat;
+    if (auto rich = desktop.ReadClipboard(RichFormat(kind_))) {
       if (auto paste = ParseSimRichPaste(BytesUntilNul(*rich, wechat))) {
         pictures_ += paste->pictures;
         text_ += paste->text;
@@ -125,17 +125,17 @@ class ChatWindowProc final : public SimWindowProc {
     const bool sent_picture = !pictures_.isEmpty();
     pictures_.clear();
     text_.clear();
-    if (kind_ == SimChatKind::kWeChat && sent_picture && settings_->cache_full) {
+    if (kind_ == ChatKind::kWeChat && sent_picture && settings_->cache_full) {
       const DesktopRect r = state.rect;
       const int x = (r.left + r.right) / 2 - 150;
       const int y = (r.top + r.bottom) / 2 - 80;
       const WindowHandle alert = desktop.AddWindowLocked(
-          {L"AlertDialog", L"微信", 0, 0, {x, y, x + 300, y + 160}, SimWeChat::kThread}, MakeSimAlertProc());
+          {kWeChatAlertClass, kWeChatAlertTitle, 0, 0, {x, y, x + 300, y + 160}, SimWeChat::kThread}, MakeSimAlertProc());
       desktop.Activate(alert);
     }
   }
 
-  const SimChatKind kind_;
+  const ChatKind kind_;
   const std::shared_ptr<SimClientSettings> settings_;
   std::optional<DesktopPoint> pressed_at_;
   bool input_focused_ = false;
@@ -160,7 +160,7 @@ class AlertProc final : public SimWindowProc {
 
 }  // namespace
 
-std::unique_ptr<SimWindowProc> MakeSimChatWindowProc(SimChatKind kind, std::shared_ptr<SimClientSettings> settings) {
+std::unique_ptr<SimWindowProc> MakeSimChatWindowProc(ChatKind kind, std::shared_ptr<SimClientSettings> settings) {
   return std::make_unique<ChatWindowProc>(kind, std::move(settings));
 }
 

@@ -13,7 +13,7 @@ namespace prunko {
 
 // One chat of the demo desktop.
 struct SimDemoChat {
-  SimChatKind kind = SimChatKind::kWeChat;
+  ChatKind kind = ChatKind::kWeChat;
   std::wstring name;
   bool operator==(const SimDemoChat&) const = default;
 };

@@ -12,6 +12,7 @@
 #include "sandbox/cloud_stand_in.h"
 #include "support/fake_clock.h"
 #include "support/process_state.h"
+#include "support/temp_home.h"
 #include "support/test_support.h"
 
 namespace prunko::test {
@@ -32,9 +33,6 @@ class AlimamaFixture : public ::testing::Test {
     ASSERT_TRUE(server_.Start());
     server_.RouteClient();
     SetEndpoints(stand_in_.SandboxEndpoints(cloud_.SandboxEndpoints()));
-    AppPaths paths;
-    paths.temp_dir = dir_.File("prunko_temp/");
-    SetPaths(paths);
   }
 
   void UseLoggedInCookie() {
@@ -43,7 +41,7 @@ class AlimamaFixture : public ::testing::Test {
   }
 
   ScopedProcessState state_;
-  TempFolder dir_;
+  TempHome home_;
   FakeClock clock_;
   ScopedClock use_clock_{clock_};
   sandbox::StandInServer server_;

@@ -127,7 +127,7 @@ TEST_F(OrderReportDownload, DownloadsEachRangeIntoAFileOfItsOwn) {
   clock_.Advance(1000);
   ASSERT_EQ(DownloadOrderReport(records, "2018-1-5", "2018-1-5"), kAlimamaOk);
   EXPECT_EQ(records.size(), 10);  // appended
-  EXPECT_EQ(QDir(dir_.File("prunko_temp")).entryList(QDir::Files),
+  EXPECT_EQ(QDir(home_.File("prunko_temp")).entryList(QDir::Files),
             (QStringList{"tbk_detail_2018-1-5-2018-1-5_1234.xls", "tbk_detail_2018-1-5-2018-1-5_2234.xls"}));
 }
 

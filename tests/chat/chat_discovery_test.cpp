@@ -15,8 +15,8 @@ namespace {
 class RecordingView : public ChatListView {
  public:
   void ClearChatItems() override { rows.clear(); }
-  void AddChatItem(int kind, const QString& name, const QString& pid_line) override {
-    rows.append(QString::number(kind) + u'|' + name + u'|' + pid_line);
+  void AddChatItem(ChatKind kind, const QString& name, const QString& pid_line) override {
+    rows.append(QString::number(static_cast<int>(kind)) + u'|' + name + u'|' + pid_line);
   }
   void RemoveChatItem(int index) override { rows.removeAt(index); }
   QStringList rows;
@@ -65,9 +65,11 @@ TEST_F(ChatDiscovery, QqWindowsByStyleAndTitle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(QString::fromWCharArray(c.title).toStdString());
     const WindowHandle window = scene_.qq.OpenWindow(c.title, c.style, c.ex_style);
-    const ChatWindowClass found = ClassifyChatWindow(scene_.desktop, window);
-    EXPECT_EQ(found.kind, c.name ? ChatTarget::kQq : 0);
-    EXPECT_EQ(found.name, c.name ? QString::fromUtf16(c.name) : QString());
+    const std::optional<ChatWindow> found = ClassifyChatWindow(scene_.desktop, window);
+    ASSERT_EQ(found.has_value(), c.name != nullptr);
+    if (!found) continue;
+    EXPECT_EQ(found->kind, ChatKind::kQq);
+    EXPECT_EQ(found->name, QString::fromUtf16(c.name));
   }
 }
 
@@ -86,7 +88,7 @@ TEST_F(ChatDiscovery, EveryChatWindowInTheDesktopsOrder) {
                                   QString()}));
   const QList<ChatTarget> targets = chats_.Snapshot();
   EXPECT_EQ(targets[0].hwnd, 105u);
-  EXPECT_EQ(targets[2].kind, ChatTarget::kQq);
+  EXPECT_EQ(targets[2].kind, ChatKind::kQq);
   EXPECT_TRUE(AppLog().Text().contains(QStringLiteral("刷新到微信窗口：家人群")));
   EXPECT_TRUE(AppLog().Text().contains(QStringLiteral("将 work group 添加到发送队列")));
 
@@ -126,12 +128,12 @@ TEST_F(ChatDiscovery, PidsAndTailsFromTheSettings) {
   EXPECT_EQ(Names(), (QStringList{QStringLiteral("家人群"), QStringLiteral("work group"), QStringLiteral("other qq")}));
   EXPECT_EQ(view_.rows.size(), 3);
 
-  AddChat(chats_, &view_, ChatTarget::kQq, 0, QStringLiteral("work group"));
+  AddChat(chats_, &view_, ChatKind::kQq, 0, QStringLiteral("work group"));
   EXPECT_EQ(view_.rows.back(), QStringLiteral("2|work group|mm_4_5_6"));
 }
 
 TEST_F(ChatDiscovery, NoWindowsLeaveTheListEmpty) {
-  chats_.Append({ChatTarget::kWeChat, 1, QStringLiteral("old"), QString(), QString()});
+  chats_.Append({ChatKind::kWeChat, 1, QStringLiteral("old"), QString(), QString()});
   RefreshChats(chats_, &view_);
   EXPECT_TRUE(chats_.empty());
   EXPECT_TRUE(view_.rows.isEmpty());

@@ -20,10 +20,10 @@ TEST_F(AccountLogin, SuccessFillsTheSessionAndRemembersTheCredentials) {
   EXPECT_EQ(a.nickname, QString::fromUtf8("小鹿优选"));
   EXPECT_EQ(a.mobile, u"13800138000");
   EXPECT_EQ(a.auth_token, u"tok-13800138000-7f3a");
-  EXPECT_EQ(a.privilege_mode, 2);
+  EXPECT_EQ(a.privilege_mode, PrivilegeMode::kNewInterface);
   EXPECT_EQ(a.summary_site_url, u"http://lflt.site.velmorind.test");
   EXPECT_EQ(CurrentConfig().username, u"13800138000");
-  const IniFile saved(dir_.File("config.cfg"));
+  const IniFile saved(home_.File("config.cfg"));
   EXPECT_EQ(saved.ReadString(u"Velmorind", u"password"), u"\\ZMmPWL}@@@");
 
   // Without "remember" the password is forgotten and the mobile kept.
@@ -31,8 +31,8 @@ TEST_F(AccountLogin, SuccessFillsTheSessionAndRemembersTheCredentials) {
   ASSERT_TRUE(CloudLogin("13900139000", "p&ss=w0rd", false).success);  // "&" and "=" arrive intact
   EXPECT_EQ(CurrentConfig().username, u"kept");
   EXPECT_EQ(CurrentConfig().password, u"");
-  EXPECT_EQ(IniFile(dir_.File("config.cfg")).ReadString(u"Velmorind", u"username"), u"kept");
-  EXPECT_EQ(CurrentAccount().privilege_mode, 1);
+  EXPECT_EQ(IniFile(home_.File("config.cfg")).ReadString(u"Velmorind", u"username"), u"kept");
+  EXPECT_EQ(CurrentAccount().privilege_mode, PrivilegeMode::kOldInterface);
   const sandbox::RecordedRequest login = server_.Requests().back();
   EXPECT_EQ(login.target, "/v1/auth/login?v=1.59&f=prunko");
   EXPECT_EQ(login.body, "appkey=kwestal&mobile=13900139000&pwd=p%26ss%3dw0rd");

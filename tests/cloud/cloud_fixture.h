@@ -12,12 +12,13 @@
 #include "support/demo_account.h"
 #include "support/fake_clock.h"
 #include "support/process_state.h"
+#include "support/temp_home.h"
 #include "support/test_support.h"
 
 namespace prunko::test {
 
 // The cloud stand-in on a loopback port, the client pointed at it, and a
-// configuration file of its own.
+// program home of its own.
 class CloudFixture : public ::testing::Test {
  protected:
   CloudFixture() : stand_in_(server_) {}
@@ -26,7 +27,6 @@ class CloudFixture : public ::testing::Test {
     ASSERT_TRUE(server_.Start());
     server_.RouteClient();
     SetEndpoints(stand_in_.SandboxEndpoints());
-    UpdateConfig([this](AppConfig& c) { c.config_path = dir_.File("config.cfg"); });
   }
 
   // Logs in as a seeded account.
@@ -49,7 +49,7 @@ class CloudFixture : public ::testing::Test {
   }
 
   ScopedProcessState state_;
-  TempFolder dir_;
+  TempHome home_;
   FakeClock clock_;  // the log's pauses take no real time
   ScopedClock use_clock_{clock_};
   sandbox::StandInServer server_;

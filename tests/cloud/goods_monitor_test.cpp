@@ -45,7 +45,7 @@ class GoodsMonitorTest : public test::CloudFixture {
   }
   void ListGroups() {
     monitor_.StartGroupsList();
-    monitor_.JoinGroupsList();
+    ASSERT_TRUE(test::WaitUntil([this] { return monitor_.GroupsListFinished(); }));
   }
   // The requests of the pass (the client's redirect probes left out).
   std::vector<sandbox::RecordedRequest> Posts() const {
@@ -180,7 +180,7 @@ TEST_F(GoodsMonitorTest, StartAndStop) {
   monitor_.Start();  // before the thread saw the stop: it goes on
   monitor_.Stop();
   go_on.count_down();
-  monitor_.JoinMonitor();
+  ASSERT_TRUE(test::WaitUntil([this] { return monitor_.Finished(); }));
   clock_.SetWaitHook(nullptr);
   EXPECT_FALSE(monitor_.running());
   EXPECT_EQ(waits, 1);

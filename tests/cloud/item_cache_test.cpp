@@ -83,7 +83,7 @@ TEST_F(ItemCache, ShortLinks) {
             kShortLinkAnswered);
   EXPECT_TRUE(link.startsWith(u"http://s.velmorind.test/x/"));
   EXPECT_NE(server_.Requests().back().body.find("&price=9.9&coupon=5.0"), std::string::npos);
-  LogIn({0, {}, {}, "forged", 1, {}});
+  LogIn({0, {}, {}, "forged", PrivilegeMode::kOldInterface, {}});
   EXPECT_EQ(MakeShortLink("u", "t", "p", 1, 1, link), kShortLinkAnswered);
   EXPECT_EQ(link, u"");  // answered without a link
   Answer(CloudStandIn::kShortLinkHost, "POST", "/ajax/short", 200, R"({"status":1,"link":"x"})");
@@ -110,7 +110,7 @@ TEST_F(ItemCache, SummarySiteUploads) {
   EXPECT_TRUE(AppLog().Text().contains(QString::fromUtf8("上传商品到每日汇总网站成功")));
 
   // A site that answers with a refusal still counts as answered.
-  LogIn({1000002, {}, {}, "tok-13900139000-41c9", 1, "http://lflt.site.velmorind.test"});
+  LogIn({1000002, {}, {}, "tok-13900139000-41c9", PrivilegeMode::kOldInterface, "http://lflt.site.velmorind.test"});
   EXPECT_TRUE(UploadToSummarySite(item, {}));
   EXPECT_TRUE(AppLog().Text().contains(QString::fromUtf8("上传商品失败，站点与账号不符")));
   server_.Handle(CloudStandIn::kSummarySites, "POST", "/upload", sandbox::Reply(200, R"({"status":403})"));

@@ -173,6 +173,7 @@ class GateClock final : public Clock {
     gate.WaitRealFor(-1);
   }
   bool Wait(Event& event, qint64 timeout_ms) override { return event.WaitRealFor(timeout_ms); }
+  bool SleepUnless(const Event& stop, qint64 ms) override { return stop.WaitSetFor(ms); }
 
   std::atomic<int> sleeps{0};
   Event sleeping{EventReset::kManual};

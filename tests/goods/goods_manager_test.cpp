@@ -17,6 +17,8 @@
 #include "sandbox/embedded_files.h"
 #include "support/fake_clock.h"
 #include "support/process_state.h"
+#include "support/recording_prompt.h"
+#include "support/temp_home.h"
 #include "support/test_support.h"
 
 namespace prunko {
@@ -24,12 +26,32 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// Hears what the manager tells the goods store, from any thread.
+// Hears what the manager tells the goods store, from any thread: every
+// change in order, as a line ("added 7 front", "changed 7 status",
+// "removed 7 9", "cleared"), and the items added.
 class RecordingListener : public PoolListener {
  public:
   void OnGoodsAdded(const GoodsItem& item, bool at_front) override {
     std::lock_guard lock(mutex);
     added.push_back({item, at_front});
+    item_of_key.insert(item.pool_key, item.item_id);
+    events.append(QStringLiteral("added %1%2").arg(item.item_id).arg(at_front ? " front" : ""));
+  }
+  void OnGoodsChanged(const GoodsItem& item, PoolChange change) override {
+    static const char* const kChanges[] = {"status", "texts", "front"};
+    std::lock_guard lock(mutex);
+    changed.push_back(item);
+    events.append(QStringLiteral("changed %1 %2").arg(item.item_id).arg(kChanges[static_cast<int>(change)]));
+  }
+  void OnGoodsRemoved(const QList<qint64>& pool_keys) override {
+    std::lock_guard lock(mutex);
+    QStringList ids;
+    for (qint64 key : pool_keys) ids.append(QString::number(item_of_key.value(key)));
+    events.append(QStringLiteral("removed ") + ids.join(u' '));
+  }
+  void OnPoolCleared() override {
+    std::lock_guard lock(mutex);
+    events.append(QStringLiteral("cleared"));
   }
   void ShowPoolStatus(const QString& text) override {
     std::lock_guard lock(mutex);
@@ -37,6 +59,9 @@ class RecordingListener : public PoolListener {
   }
   std::mutex mutex;
   std::vector<std::pair<GoodsItem, bool>> added;
+  std::vector<GoodsItem> changed;
+  QHash<qint64, qint64> item_of_key;  // of every item added
+  QStringList events;
   QStringList statuses;
 };
 
@@ -54,11 +79,6 @@ GoodsItem Goods(qint64 item_id, const char* title = "夏季新款纯棉短袖T�
 class GoodsManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AppPaths paths;
-    paths.cached_dir = dir_.File("cached/");
-    paths.temp_dir = dir_.File("prunko_temp/");
-    paths.log_dir = dir_.File("log/");
-    SetPaths(paths);
     manager_.SetListener(&listener_);
   }
 
@@ -72,7 +92,7 @@ class GoodsManagerTest : public ::testing::Test {
   }
 
   test::ScopedProcessState state_;
-  test::TempFolder dir_;
+  test::TempHome home_;
   FakeClock clock_;
   ScopedClock use_clock_{clock_};
   RecordingListener listener_;
@@ -150,6 +170,102 @@ TEST_F(GoodsManagerTest, UpdateByKeyOverwritesTheWholeEntry) {
   EXPECT_EQ(manager_.UpdateByKey(sent), -1);
 }
 
+// The goods store's commands, by pool_key: what each does to the pool and
+// what the listener hears. An entry gone meanwhile is left alone.
+TEST_F(GoodsManagerTest, TheGoodsStoresCommands) {
+  test::RecordingPrompt prompt;
+  ScopedPrompt use_prompt(prompt);
+  for (qint64 id = 1; id <= 6; ++id) manager_.AddGoods(Goods(id), true, false, false);
+  const auto key = [this](qint64 id) {
+    for (const GoodsItem& g : Pool()) {
+      if (g.item_id == id) return g.pool_key;
+    }
+    return qint64(0);
+  };
+  GoodsItem sent = Pool()[4];
+  sent.send_status = GoodsItem::kSent;
+  sent.send_status_text = U("发送成功");
+  manager_.UpdateByKey(sent);
+  listener_.events.clear();
+  listener_.changed.clear();
+
+  // "优先发送": to the top with its key, status and text.
+  EXPECT_TRUE(manager_.MoveToFront(key(5)));
+  EXPECT_EQ(PoolIds(), (QList<qint64>{5, 1, 2, 3, 4, 6}));
+  EXPECT_EQ(Pool()[0].pool_key, sent.pool_key);
+  EXPECT_EQ(Pool()[0].send_status_text, U("发送成功"));
+  // "再次发送": status 3 and its text.
+  EXPECT_TRUE(manager_.QueueAgain(key(5)));
+  EXPECT_EQ(Pool()[0].send_status, GoodsItem::kQueuedAgain);
+  EXPECT_EQ(Pool()[0].send_status_text, U("等待再次发送"));
+  // The detail box: the title and the introduction alone.
+  EXPECT_TRUE(manager_.EditTexts(key(2), U("改过的标题"), U("改过的介绍")));
+  EXPECT_EQ(Pool()[2].title, U("改过的标题"));
+  EXPECT_EQ(Pool()[2].desc, U("改过的介绍"));
+  EXPECT_EQ(Pool()[2].price_discount, 39.9f);
+  // "删除" and "批量删除": a single click only tells how to pick several.
+  EXPECT_EQ(manager_.RemoveGoods({key(3)}), 1);
+  EXPECT_EQ(manager_.RemoveSelection({key(4)}), 0);
+  EXPECT_EQ(prompt.Shown().back(), (PromptBox{U("按住CTRL键可以在列表中批量选中商品哦！"), U("多选提示"),
+                                              PromptIcon::kInformation, true}));
+  EXPECT_EQ(manager_.RemoveSelection({key(6), key(1), 777}), 2);
+  EXPECT_EQ(PoolIds(), (QList<qint64>{5, 2, 4}));
+  // Gone meanwhile: nothing happens, nothing is announced.
+  EXPECT_FALSE(manager_.MoveToFront(777));
+  EXPECT_FALSE(manager_.QueueAgain(777));
+  EXPECT_FALSE(manager_.EditTexts(777, {}, {}));
+  EXPECT_EQ(manager_.RemoveGoods({777}), 0);
+  EXPECT_EQ(listener_.events, (QStringList{"changed 5 front", "changed 5 status", "changed 2 texts", "removed 3",
+                                           "removed 6 1"}));
+  EXPECT_EQ(listener_.changed[1].send_status_text, U("等待再次发送"));
+
+  // "清空商品" asks first.
+  prompt.AnswerNext(kPromptNo);
+  EXPECT_FALSE(manager_.ClearPool());
+  EXPECT_EQ(prompt.Shown().back(), (PromptBox{U("确认清空所有已选商品吗？"), U("清空"), PromptIcon::kQuestion, true,
+                                              PromptButtons::kYesNo}));
+  EXPECT_EQ(Pool().size(), 3);
+  prompt.AnswerNext(kPromptYes);
+  EXPECT_TRUE(manager_.ClearPool());
+  EXPECT_TRUE(Pool().isEmpty());
+  EXPECT_EQ(listener_.events.back(), U("cleared"));
+}
+
+// Changes from several threads reach the listener in the order the pool
+// saw them: replaying the events gives the pool as it is.
+TEST_F(GoodsManagerTest, TheListenerHearsTheChangesInThePoolsOrder) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([this, t] {
+      for (qint64 i = 1; i <= 100; ++i) {
+        manager_.AddGoods(Goods(t * 1000 + i), false, false, i % 3 == 0);
+        if (i % 4 == 0) {
+          const QList<GoodsItem> pool = Pool();
+          manager_.MoveToFront(pool[pool.size() / 2].pool_key);
+          manager_.RemoveGoods({pool[pool.size() / 3].pool_key});
+        }
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  QList<qint64> replayed;  // item ids, by the events alone
+  size_t next_added = 0;
+  size_t next_changed = 0;
+  for (const QString& event : listener_.events) {
+    if (event.startsWith(u"added")) {
+      const auto& [item, at_front] = listener_.added[next_added++];
+      at_front ? replayed.prepend(item.item_id) : replayed.append(item.item_id);
+    } else if (event.startsWith(u"changed")) {
+      const qint64 id = listener_.changed[next_changed++].item_id;
+      replayed.removeOne(id);
+      replayed.prepend(id);
+    } else {
+      replayed.removeOne(event.section(u' ', 1).toLongLong());
+    }
+  }
+  EXPECT_EQ(replayed, PoolIds());
+}
+
 TEST_F(GoodsManagerTest, GoodsListsAndTheirMessages) {
   const struct {
     QByteArray text;
@@ -215,7 +331,7 @@ TEST_F(GoodsManagerTest, ThePoolFileKeepsTheWaitingItemsInOrder) {
   sent.send_status = GoodsItem::kSent;
   manager_.UpdateByKey(sent);
   manager_.SavePool();
-  const QByteArray file = test::ReadAll(dir_.File("cached/goods_source_list.txt"));
+  const QByteArray file = test::ReadAll(home_.File("cache/goods_source_list.txt"));
   EXPECT_TRUE(file.contains("\x9C\\"));  // 淺 in GBK
   EXPECT_FALSE(file.contains('\n'));
   const QList<GoodsItem> before = Pool();
@@ -241,7 +357,7 @@ class PictureWorker : public GoodsManagerTest {
     ASSERT_TRUE(server_.Start());
     server_.RouteClient();
   }
-  QString Cached(const QString& url) const { return dir_.File("prunko_temp/") + Md5Hex(url) + ".jpg"; }
+  QString Cached(const QString& url) const { return home_.File("prunko_temp/") + Md5Hex(url) + ".jpg"; }
 
   sandbox::StandInServer server_;
 };
@@ -270,7 +386,7 @@ TEST_F(PictureWorker, DownloadsWhatIsMissingAndSetsThePaths) {
   EXPECT_TRUE(QFile::exists(Cached(second.pic_url_2)));
   EXPECT_EQ(pool[2].local_pic_path, "");
   EXPECT_FALSE(QFile::exists(Cached(gone.pic_url)));  // a failed picture leaves no file
-  EXPECT_EQ(QDir(dir_.File("prunko_temp")).entryList(QDir::Files).size(), 2);
+  EXPECT_EQ(QDir(home_.File("prunko_temp")).entryList(QDir::Files).size(), 2);
 
   // A second pass downloads nothing that is there.
   server_.ClearRequests();
@@ -283,10 +399,10 @@ TEST_F(PictureWorker, DownloadsWhatIsMissingAndSetsThePaths) {
 TEST_F(GoodsManagerTest, WorkersAndAddsFromTwoThreads) {
   // Every picture is in the cache already: the worker only checks.
   for (qint64 id = 1; id <= 400; ++id) {
-    QDir().mkpath(dir_.File("prunko_temp"));
-    test::WriteAll(dir_.File("prunko_temp/") + Md5Hex(QStringLiteral("http://img.test/%1.jpg").arg(id)) + ".jpg", "p");
+    QDir().mkpath(home_.File("prunko_temp"));
+    test::WriteAll(home_.File("prunko_temp/") + Md5Hex(QStringLiteral("http://img.test/%1.jpg").arg(id)) + ".jpg", "p");
   }
-  manager_.StartThreads();
+  manager_.StartWorkers();
   std::vector<std::thread> adders;
   for (int t = 0; t < 2; ++t) {
     adders.emplace_back([this, t] {
@@ -300,7 +416,8 @@ TEST_F(GoodsManagerTest, WorkersAndAddsFromTwoThreads) {
   }
   for (auto& a : adders) a.join();
   manager_.WakePictureWorker();
-  manager_.StopThreadsForTests();
+  manager_.StopWorkers();
+  ASSERT_TRUE(test::WaitUntil([this] { return manager_.WorkersFinished(); }));
   manager_.PictureWorkerPass();
   const QList<GoodsItem> pool = Pool();
   EXPECT_EQ(pool.size(), 400);

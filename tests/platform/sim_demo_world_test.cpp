@@ -17,7 +17,7 @@ TEST(SimDemoWorld, ParsesTheSeedFile) {
       "钉钉:同事群\n"      // another client
       "QQ:淘客交流群");    // no line end
   const std::vector<SimDemoChat> expected = {
-      {SimChatKind::kWeChat, L"家人群"}, {SimChatKind::kQq, L"Work Group"}, {SimChatKind::kQq, L"淘客交流群"}};
+      {ChatKind::kWeChat, L"家人群"}, {ChatKind::kQq, L"Work Group"}, {ChatKind::kQq, L"淘客交流群"}};
   EXPECT_EQ(ParseSimDemoChats(text), expected);
   EXPECT_EQ(ParseSimDemoChats(DefaultSimDemoChatsText()).size(), 4u);
   EXPECT_TRUE(ParseSimDemoChats(QString()).empty());
@@ -28,14 +28,14 @@ TEST(SimDemoWorld, ParsesTheSeedFile) {
 TEST(SimDemoWorld, OpensTheChatsOnTheDesktop) {
   SimDesktop desktop;
   SimDemoWorld world(desktop);
-  world.Open({{SimChatKind::kWeChat, L"家人群"}, {SimChatKind::kQq, L"Work Group"}});
+  world.Open({{ChatKind::kWeChat, L"家人群"}, {ChatKind::kQq, L"Work Group"}});
   ASSERT_EQ(world.chats().size(), 2u);
-  EXPECT_NE(desktop.FindWindow(SimWeChat::kMainClass, nullptr), 0u);
+  EXPECT_NE(desktop.FindWindow(kWeChatMainClass, nullptr), 0u);
   std::vector<DesktopRect> rects;
   for (const auto& [window, chat] : world.chats()) {
     EXPECT_EQ(desktop.GetWindowText(window, 256), chat.name);
     EXPECT_EQ(desktop.GetClassName(window, 256),
-              chat.kind == SimChatKind::kWeChat ? SimWeChat::kChatClass : SimQq::kClass);
+              ChatWindowClass(chat.kind));
     rects.push_back(desktop.WindowState(window)->rect);
   }
   EXPECT_NE(rects[0], rects[1]);

@@ -13,7 +13,7 @@ class ChatLoop : public SendFixture {
     SendFixture::SetUp();
     SkipCommissionAndCoupon();
   }
-  int Run(GoodsItem& goods) { return engine_.pipeline().RunGoodsPipeline(goods, chats_.Snapshot()); }
+  StepResult Run(GoodsItem& goods) { return engine_.pipeline().RunGoodsPipeline(goods, chats_.Snapshot()); }
   // The pauses after the chats: what was slept but the senders' own waits
   // and the log's pacing.
   std::vector<qint64> ChatPauses() const {
@@ -43,7 +43,7 @@ class ChatLoop : public SendFixture {
 TEST_F(ChatLoop, EveryChatGetsItsOwnTextAndARecord) {
   SetChat(1, QStringLiteral("mm_12345678_1_2"), QStringLiteral("【群专享】"));
   GoodsItem goods = Goods(8001, "保温杯");
-  EXPECT_EQ(Run(goods), 1);
+  EXPECT_EQ(Run(goods), StepResult::kPassed);
 
   const QString picture = PictureOf(goods);
   EXPECT_TRUE(picture.startsWith(Paths().temp_dir));
@@ -53,8 +53,8 @@ TEST_F(ChatLoop, EveryChatGetsItsOwnTextAndARecord) {
   EXPECT_EQ(scene_.qq.Delivered(),
             (std::vector<SimMessage>{{103, QStringLiteral("work group"), {picture},
                                       QStringLiteral("\r\n文案 mm_12345678_1_2\r【群专享】")}}));
-  EXPECT_EQ(listener_.Records(), (std::vector<SendRecord>{{1, QStringLiteral("保温杯"), true, QString()},
-                                                          {2, QStringLiteral("保温杯"), true, QString()}}));
+  EXPECT_EQ(listener_.Records(), (std::vector<SendRecord>{{ChatKind::kWeChat, QStringLiteral("保温杯"), true, QString()},
+                                                          {ChatKind::kQq, QStringLiteral("保温杯"), true, QString()}}));
   EXPECT_EQ(goods.send_status, GoodsItem::kSent);
   EXPECT_EQ(goods.send_status_text, QStringLiteral("发送成功"));
   EXPECT_TRUE(engine_.history().IsInHistory(8001));
@@ -66,14 +66,14 @@ TEST_F(ChatLoop, EveryChatGetsItsOwnTextAndARecord) {
 }
 
 TEST_F(ChatLoop, ARenderFailureGoesOnToTheNextChatAtOnce) {
-  calls_.render = [](int kind, const QString& pid, QString& text, QString&) {
+  calls_.render = [](ChatKind kind, const QString& pid, QString& text, QString&) {
     text = pid;
-    return kind != ChatTarget::kWeChat;
+    return kind != ChatKind::kWeChat;
   };
   GoodsItem goods = Goods(8002, "保温杯");
-  EXPECT_EQ(Run(goods), 1);
-  EXPECT_EQ(listener_.Records(), (std::vector<SendRecord>{{1, QStringLiteral("保温杯"), false, QStringLiteral("转链失败")},
-                                                          {2, QStringLiteral("保温杯"), true, QString()}}));
+  EXPECT_EQ(Run(goods), StepResult::kPassed);
+  EXPECT_EQ(listener_.Records(), (std::vector<SendRecord>{{ChatKind::kWeChat, QStringLiteral("保温杯"), false, QStringLiteral("转链失败")},
+                                                          {ChatKind::kQq, QStringLiteral("保温杯"), true, QString()}}));
   EXPECT_TRUE(Statuses().contains(QStringLiteral("发送失败:转链失败")));
   EXPECT_EQ(ChatPauses(), std::vector<qint64>{3000});
   EXPECT_TRUE(scene_.wechat.Delivered().empty());
@@ -102,7 +102,7 @@ TEST_F(ChatLoop, PidWarnings) {
     listener_.Clear();
     const std::vector<qint64> before = Sleeps();
     GoodsItem goods = Goods(8003);
-    EXPECT_EQ(Run(goods), 1);
+    EXPECT_EQ(Run(goods), StepResult::kPassed);
     EXPECT_EQ(goods.send_status, GoodsItem::kSent);
     const std::vector<qint64> after = Sleeps();
     const bool paused = std::count(after.begin() + before.size(), after.end(), 30000) == 1;
@@ -116,22 +116,22 @@ TEST_F(ChatLoop, PidWarnings) {
 
 TEST_F(ChatLoop, TheSummarySiteGetsTheItemOnceFromADefaultPid) {
   UpdateConfig([](AppConfig& c) { c.upload_to_huizong = 1; });
-  chats_.Append({ChatTarget::kWeChat, 0, QStringLiteral("另一个群"), QStringLiteral("mm_12345678_1_1"), QString()});
+  chats_.Append({ChatKind::kWeChat, 0, QStringLiteral("另一个群"), QStringLiteral("mm_12345678_1_1"), QString()});
   GoodsItem goods = Goods(8004);
-  EXPECT_EQ(Run(goods), 1);
+  EXPECT_EQ(Run(goods), StepResult::kPassed);
   EXPECT_EQ(calls_.uploads, std::vector<QString>{QStringLiteral("￥AbCd1234￥")});
 
   // A chat with its own PID never uploads; one without a Tao password
   // does not count as the upload.
   calls_.uploads.clear();
   SetChat(0, QStringLiteral("mm_12345678_9_9"));
-  calls_.render = [](int kind, const QString& pid, QString& text, QString& tao) {
+  calls_.render = [](ChatKind kind, const QString& pid, QString& text, QString& tao) {
     text = pid;
-    tao = kind == ChatTarget::kQq ? QStringLiteral("没有口令") : QStringLiteral("￥Zz99￥");
+    tao = kind == ChatKind::kQq ? QStringLiteral("没有口令") : QStringLiteral("￥Zz99￥");
     return true;
   };
   GoodsItem again = Goods(8005);
-  EXPECT_EQ(Run(again), 1);
+  EXPECT_EQ(Run(again), StepResult::kPassed);
   EXPECT_TRUE(LogHas(QStringLiteral("未生成淘口令，不能上传到汇总网站")));
   EXPECT_EQ(calls_.uploads, std::vector<QString>{QStringLiteral("￥Zz99￥")});  // from the third chat
 }
@@ -140,21 +140,21 @@ TEST_F(ChatLoop, ClosedChatsLeaveTheStatusAsItWas) {
   for (const ChatTarget& chat : chats_.Snapshot()) scene_.desktop.CloseWindow(chat.hwnd);
   GoodsItem goods = Goods(8006, "保温杯");
   goods.send_status = GoodsItem::kQueuedAgain;
-  EXPECT_EQ(Run(goods), 1);
+  EXPECT_EQ(Run(goods), StepResult::kPassed);
   EXPECT_EQ(goods.send_status, GoodsItem::kQueuedAgain);
   EXPECT_EQ(listener_.Records(),
-            (std::vector<SendRecord>{{1, QStringLiteral("保温杯"), false, QStringLiteral(" 您关掉了群")},
-                                     {2, QStringLiteral("保温杯"), false, QStringLiteral(" 您关掉了群")}}));
+            (std::vector<SendRecord>{{ChatKind::kWeChat, QStringLiteral("保温杯"), false, QStringLiteral(" 您关掉了群")},
+                                     {ChatKind::kQq, QStringLiteral("保温杯"), false, QStringLiteral(" 您关掉了群")}}));
   EXPECT_TRUE(Statuses().contains(QStringLiteral("没有找到聊天窗口“家人群”")));
   EXPECT_FALSE(engine_.history().IsInHistory(8006));
 }
 
 TEST_F(ChatLoop, WeChatNotRunningFailsItsChatsAndTellsTheUserForEach) {
   scene_.wechat.Quit();
-  chats_.Append({ChatTarget::kWeChat, 0, QStringLiteral("另一个群"), QStringLiteral("mm_12345678_1_1"), QString()});
+  chats_.Append({ChatKind::kWeChat, 0, QStringLiteral("另一个群"), QStringLiteral("mm_12345678_1_1"), QString()});
   UpdateConfig([](AppConfig& c) { c.every_chat_interval_time = 61; });
   GoodsItem goods = Goods(8007, "保温杯");
-  EXPECT_EQ(Run(goods), 1);
+  EXPECT_EQ(Run(goods), StepResult::kPassed);
   EXPECT_EQ(scene_.prompt.Shown().size(), 2u);
   const std::vector<SendRecord> records = listener_.Records();
   ASSERT_EQ(records.size(), 3u);

@@ -9,9 +9,9 @@ namespace {
 
 class GoodsPipelineTest : public SendFixture {
  protected:
-  int Run(GoodsItem& goods) { return engine_.pipeline().RunGoodsPipeline(goods, chats_.Snapshot()); }
-  int Apply(GoodsItem& goods) { return engine_.pipeline().ApplyCommission(goods, CurrentConfig()); }
-  int Coupon(GoodsItem& goods) { return engine_.pipeline().CheckCoupon(goods, CurrentConfig()); }
+  StepResult Run(GoodsItem& goods) { return engine_.pipeline().RunGoodsPipeline(goods, chats_.Snapshot()); }
+  StepResult Apply(GoodsItem& goods) { return engine_.pipeline().ApplyCommission(goods, CurrentConfig()); }
+  StepResult Coupon(GoodsItem& goods) { return engine_.pipeline().CheckCoupon(goods, CurrentConfig()); }
   QString LastStatus() const {
     const QStringList progress = listener_.Progress();
     return progress.isEmpty() ? QString() : progress.back().section(QStringLiteral("]  "), 1);
@@ -54,7 +54,7 @@ TEST_F(GoodsPipelineTest, EveryCommissionResult) {
     GoodsItem goods = Goods(1001 + int(row.result));
     const size_t sleeps_before = Sleeps().size();
     scene_.clock.Advance(1234);  // the tick count's milliseconds join the 5 minutes of Denied
-    EXPECT_EQ(Apply(goods), -1);
+    EXPECT_EQ(Apply(goods), StepResult::kFailed);
     EXPECT_EQ(LastStatus(), QString::fromUtf16(row.status));
     EXPECT_EQ(goods.send_status, row.send_status);
     EXPECT_EQ(goods.send_status_text, QString::fromUtf16(row.status_text));
@@ -82,20 +82,20 @@ TEST_F(GoodsPipelineTest, AnAppliedCampaignServesTheRestOfTheDay) {
     return kAlimamaOk;
   };
   GoodsItem goods = Goods(1001);
-  EXPECT_EQ(Apply(goods), 1);
+  EXPECT_EQ(Apply(goods), StepResult::kPassed);
   EXPECT_EQ(LastStatus(), QStringLiteral("最高佣金“定向计划A”申请成功，佣金比例 20.5 %"));
   EXPECT_EQ(goods.campaign, Campaign(20.5f));
 
   scene_.clock.Advance(14 * 3600 * 1000);  // 23:00 the same day
   GoodsItem again = Goods(1001);
-  EXPECT_EQ(Apply(again), 1);
+  EXPECT_EQ(Apply(again), StepResult::kPassed);
   EXPECT_EQ(calls_.applied.size(), 1u);
   EXPECT_TRUE(LogHas(QStringLiteral("该商品在缓存中有过申请高佣金记录，无需申请")));
   EXPECT_EQ(again.campaign.commission_rate, 20.5f);
 
   scene_.clock.Advance(3600 * 1000);  // midnight
   GoodsItem next_day = Goods(1001);
-  EXPECT_EQ(Apply(next_day), 1);
+  EXPECT_EQ(Apply(next_day), StepResult::kPassed);
   EXPECT_EQ(calls_.applied.size(), 2u);
   EXPECT_EQ(engine_.pipeline_state().commission_cache.value(1001).date, DateString());
 }
@@ -105,7 +105,7 @@ TEST_F(GoodsPipelineTest, AnAppliedCampaignServesTheRestOfTheDay) {
 TEST_F(GoodsPipelineTest, TheMinimumCommissionRate) {
   for (const auto& [rate, passes] : std::vector<std::pair<float, bool>>{{10.0f, true}, {9.9f, false}, {35.0f, true}}) {
     SCOPED_TRACE(rate);
-    for (const int privilege_mode : {1, 2}) {
+    for (const PrivilegeMode privilege_mode : {PrivilegeMode::kOldInterface, PrivilegeMode::kNewInterface}) {
       UsePrivilegeMode(privilege_mode);
       calls_.apply = [rate = rate](qint64, CommissionCampaign& c) {
         c = Campaign(rate);
@@ -115,10 +115,10 @@ TEST_F(GoodsPipelineTest, TheMinimumCommissionRate) {
         r = rate;
         return CloudResult{CloudResult::kOk, QString()};
       };
-      GoodsItem goods = Goods(2000 + privilege_mode * 100 + qint64(rate * 10));
-      EXPECT_EQ(Run(goods), passes ? 1 : -1);
+      GoodsItem goods = Goods(2000 + static_cast<int>(privilege_mode) * 100 + qint64(rate * 10));
+      EXPECT_EQ(Run(goods), passes ? StepResult::kPassed : StepResult::kFailed);
       // The old interface's campaign is taken only when it passes.
-      EXPECT_EQ(goods.campaign.commission_rate, passes || privilege_mode == 2 ? rate : 0.0f);
+      EXPECT_EQ(goods.campaign.commission_rate, passes || privilege_mode == PrivilegeMode::kNewInterface ? rate : 0.0f);
       if (!passes) {
         EXPECT_EQ(goods.send_status_text, QStringLiteral("未发送，佣金太低"));
         EXPECT_EQ(LastStatus(), QStringLiteral("最高佣金低于10%，不发送！"));
@@ -137,25 +137,25 @@ TEST_F(GoodsPipelineTest, CommissionSources) {
     return CloudResult{CloudResult::kRefused, QStringLiteral("授权已过期")};
   };
 
-  UsePrivilegeMode(2);  // the cloud alone: its failure ends the item
+  UsePrivilegeMode(PrivilegeMode::kNewInterface);  // the cloud alone: its failure ends the item
   GoodsItem cloud_only = Goods(3001);
-  EXPECT_EQ(Run(cloud_only), -1);
+  EXPECT_EQ(Run(cloud_only), StepResult::kFailed);
   EXPECT_EQ(cloud_only.send_status_text, QStringLiteral("申请佣金失败"));
   EXPECT_EQ(LastStatus(), QStringLiteral("新接口申请最高佣金计划失败，不发送！"));
   EXPECT_TRUE(LogHas(QStringLiteral("申请最高佣金计划失败，不发送！\n授权已过期")));
   EXPECT_TRUE(calls_.applied.empty());
 
-  UsePrivilegeMode(3);  // the cloud, then the old interface
+  UsePrivilegeMode(PrivilegeMode::kNewThenOld);  // the cloud, then the old interface
   GoodsItem fallback = Goods(3002);
-  EXPECT_EQ(Run(fallback), 1);
+  EXPECT_EQ(Run(fallback), StepResult::kPassed);
   EXPECT_TRUE(LogHas(QStringLiteral("新接口API调用失败\n授权已过期")));
   EXPECT_TRUE(LogHas(QStringLiteral("准备调用备用的老接口")));
   EXPECT_EQ(calls_.applied, std::vector<qint64>{3002});
   EXPECT_EQ(fallback.send_status, GoodsItem::kSent);
 
-  UsePrivilegeMode(0);  // no commission step
+  UsePrivilegeMode(PrivilegeMode::kNone);  // no commission step
   GoodsItem none = Goods(3003);
-  EXPECT_EQ(Run(none), 1);
+  EXPECT_EQ(Run(none), StepResult::kPassed);
   EXPECT_EQ(calls_.applied.size(), 1u);
 }
 
@@ -166,37 +166,39 @@ TEST_F(GoodsPipelineTest, DeniedFiveTimesRaisesTheIntervalToThirtySeconds) {
   const int expected_ms[] = {10000, 15000, 20000, 25000, 30000, 30000};
   for (int i = 0; i < 6; ++i) {
     GoodsItem goods = Goods(4001);
-    EXPECT_EQ(Apply(goods), -1);
+    EXPECT_EQ(Apply(goods), StepResult::kFailed);
     EXPECT_EQ(engine_.pipeline_state().throttle_count, i + 1);
     EXPECT_EQ(CurrentAlimamaSession().requestIntervalMs, expected_ms[i]);
   }
   // A coupon lookup refused for the same reason keeps the count.
   calls_.coupon = [](GoodsItem&) { return kAlimamaDenied; };
   GoodsItem goods = Goods(4002);
-  EXPECT_EQ(Coupon(goods), -1);
+  EXPECT_EQ(Coupon(goods), StepResult::kFailed);
   EXPECT_EQ(engine_.pipeline_state().throttle_count, 6);
 }
 
 TEST_F(GoodsPipelineTest, EveryCouponResult) {
   UpdateConfig([](AppConfig& c) { c.filt_coupon_higher_than_price = 1; });
+  constexpr StepResult kPassed = StepResult::kPassed;
+  constexpr StepResult kFailed = StepResult::kFailed;
   struct Row {
     AlimamaResult result;
     int surplus;
     float start_fee;  // against a price of 39.9
-    int outcome;
+    StepResult outcome;
     const char16_t* status_text;
     qint64 sleep;  // 0: none
     const char16_t* log;
   };
   const Row rows[] = {
-      {kAlimamaOk, 0, 10, -1, u"未发送，优惠券被抢完", 0, u"未发送，这张优惠券已经被抢完"},
-      {kAlimamaOk, 5, 39.91f, -1, u"未发送，优惠券高于商品价格", 0, u"未发送，优惠券起始价高于商品价格"},
-      {kAlimamaOk, 5, 39.9f, 1, u"", 0, u"优惠券剩余数量：5 张"},
-      {kAlimamaNetworkError, 5, 0, -1, u"", 60000, u"未发送，优惠券查询失败，请检查你的网络是否正常"},
-      {kAlimamaBusy, 5, 0, -1, u"", 60000, u"优惠券查询失败(7)，阿里妈妈服务器繁忙，1分钟后将自动重试"},
-      {kAlimamaDenied, 5, 0, -1, u"未发送，优惠券数据错误", 180000, u"优惠券查询失败(8)，访问阿里妈妈过于频繁，休息3分钟"},
-      {kAlimamaBadReply, 5, 0, -1, u"未发送，优惠券数据错误", 20000, u"优惠券查询失败(2)，阿里妈妈返回数据错误"},
-      {kAlimamaNoResult, 5, 0, -1, u"未发送，优惠券数据错误", 20000, u"优惠券查询失败(4)，阿里妈妈返回数据错误"},
+      {kAlimamaOk, 0, 10, kFailed, u"未发送，优惠券被抢完", 0, u"未发送，这张优惠券已经被抢完"},
+      {kAlimamaOk, 5, 39.91f, kFailed, u"未发送，优惠券高于商品价格", 0, u"未发送，优惠券起始价高于商品价格"},
+      {kAlimamaOk, 5, 39.9f, kPassed, u"", 0, u"优惠券剩余数量：5 张"},
+      {kAlimamaNetworkError, 5, 0, kFailed, u"", 60000, u"未发送，优惠券查询失败，请检查你的网络是否正常"},
+      {kAlimamaBusy, 5, 0, kFailed, u"", 60000, u"优惠券查询失败(7)，阿里妈妈服务器繁忙，1分钟后将自动重试"},
+      {kAlimamaDenied, 5, 0, kFailed, u"未发送，优惠券数据错误", 180000, u"优惠券查询失败(8)，访问阿里妈妈过于频繁，休息3分钟"},
+      {kAlimamaBadReply, 5, 0, kFailed, u"未发送，优惠券数据错误", 20000, u"优惠券查询失败(2)，阿里妈妈返回数据错误"},
+      {kAlimamaNoResult, 5, 0, kFailed, u"未发送，优惠券数据错误", 20000, u"优惠券查询失败(4)，阿里妈妈返回数据错误"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(QString::fromUtf16(row.log).toStdString());
@@ -210,7 +212,7 @@ TEST_F(GoodsPipelineTest, EveryCouponResult) {
     EXPECT_EQ(Coupon(goods), row.outcome);
     EXPECT_EQ(goods.send_status_text, QString::fromUtf16(row.status_text));
     EXPECT_EQ(goods.send_status, *row.status_text ? -1 : 0);
-    if (row.outcome == 1) {
+    if (row.outcome == kPassed) {
       EXPECT_EQ(goods.coupon_count, 5);
     }
     EXPECT_TRUE(LogHas(QString::fromUtf16(row.log)));
@@ -225,17 +227,17 @@ TEST_F(GoodsPipelineTest, EveryCouponResult) {
 TEST_F(GoodsPipelineTest, WhichCouponIsLookedUp) {
   GoodsItem by_me = Goods(6001);
   by_me.activity_id = QStringLiteral("act1");
-  EXPECT_EQ(Coupon(by_me), 1);
+  EXPECT_EQ(Coupon(by_me), StepResult::kPassed);
   GoodsItem by_activity = Goods(6002);
   by_activity.me_code.clear();
   by_activity.activity_id = QStringLiteral("act2");
-  EXPECT_EQ(Coupon(by_activity), 1);
+  EXPECT_EQ(Coupon(by_activity), StepResult::kPassed);
   GoodsItem neither = Goods(6003);
   neither.me_code.clear();
-  EXPECT_EQ(Coupon(neither), 1);
+  EXPECT_EQ(Coupon(neither), StepResult::kPassed);
   UpdateConfig([](AppConfig& c) { c.check_coupon = 0; });
   GoodsItem switched_off = Goods(6004);
-  EXPECT_EQ(Coupon(switched_off), 1);
+  EXPECT_EQ(Coupon(switched_off), StepResult::kPassed);
   EXPECT_EQ(calls_.coupon_lookups, (std::vector<QString>{QStringLiteral("me:me6001"), QStringLiteral("activity:act2")}));
 }
 
@@ -251,7 +253,7 @@ TEST_F(GoodsPipelineTest, ThePictureIsFetchedOnce) {
   GoodsItem goods = Goods(7001);
   goods.pic_url_2 = QStringLiteral("http://img.test/big.jpg");
   QString file;
-  EXPECT_EQ(engine_.pipeline().FetchPicture(goods, file), -1);
+  EXPECT_EQ(engine_.pipeline().FetchPicture(goods, file), StepResult::kFailed);
   EXPECT_EQ(file, PictureFile(Paths().temp_dir, goods.pic_url_2));
   EXPECT_FALSE(QFile::exists(file));  // no half picture stays behind
   EXPECT_EQ(goods.send_status_text, QStringLiteral("未发送，图片下载失败"));
@@ -259,8 +261,8 @@ TEST_F(GoodsPipelineTest, ThePictureIsFetchedOnce) {
 
   GoodsItem retry = Goods(7001);
   retry.pic_url_2 = goods.pic_url_2;
-  EXPECT_EQ(engine_.pipeline().FetchPicture(retry, file), 1);
-  EXPECT_EQ(engine_.pipeline().FetchPicture(retry, file), 1);
+  EXPECT_EQ(engine_.pipeline().FetchPicture(retry, file), StepResult::kPassed);
+  EXPECT_EQ(engine_.pipeline().FetchPicture(retry, file), StepResult::kPassed);
   EXPECT_EQ(downloads, 2);
   EXPECT_TRUE(LogHas(QStringLiteral("商品图片：") + file));
 }

@@ -21,9 +21,6 @@ class SendEndToEnd : public TextFixture {
  protected:
   void SetUp() override {
     TextFixture::SetUp();
-    AppPaths paths = Paths();
-    paths.cached_dir = dir_.File("cache/");
-    SetPaths(paths);
     SetAlimamaMember(sandbox::AlimamaStandIn::kMemberId, QString::fromUtf8(sandbox::AlimamaStandIn::kNick));
     UpdateConfig([](AppConfig& c) {
       c.mode = 2;
@@ -55,18 +52,18 @@ TEST_F(SendEndToEnd, TheFeedGoesToEveryGroupUntilStopped) {
   SendEngine engine(goods_, chats_);
   engine.SetListener(&listener_);
   engine.LoadHistory();
-  // Stop while the second item is on its way: the thread ends at the wait
-  // after it.
+  // Stop in the pause after the second item's last chat: the thread ends
+  // there, before the wait for the next item.
   std::atomic<int> waits{0};
   scene_.clock.SetWaitHook([&](qint64) { ++waits; });
   scene_.clock.SetSleepHook([&](qint64 ms) {
     scene_.desktop.NoteSleep(ms);
-    // The pause after a chat (not the log's, which holds the log).
-    if (ms == 3000 && waits == 1 && scene_.qq.Delivered().size() == 2) engine.StopSending();
+    // The pause after a chat (not the log's, which holds the log); the QQ
+    // chat is in front, then the two WeChat chats with two messages each.
+    if (ms == 3000 && waits == 1 && scene_.wechat.Delivered().size() == 8) engine.StopSending();
   });
   ASSERT_TRUE(engine.StartSending());
-  ASSERT_TRUE(WaitUntil([&] { return !engine.running(); }, std::chrono::seconds(60)));
-  engine.JoinThread();
+  ASSERT_TRUE(WaitUntil([&] { return engine.Finished(); }, std::chrono::seconds(60)));
   scene_.clock.SetSleepHook(nullptr);
   scene_.clock.SetWaitHook(nullptr);
   EXPECT_EQ(waits, 2);
@@ -76,6 +73,7 @@ TEST_F(SendEndToEnd, TheFeedGoesToEveryGroupUntilStopped) {
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     const GoodsItem& goods = after[i];
+    EXPECT_EQ(listener_.StatusKeys()[i], goods.pool_key);
     EXPECT_EQ(goods.send_status, GoodsItem::kSent);
     EXPECT_EQ(goods.send_status_text, QStringLiteral("发送成功"));
     const QString picture = PictureFile(Paths().temp_dir, PictureUrl(goods));
@@ -88,12 +86,12 @@ TEST_F(SendEndToEnd, TheFeedGoesToEveryGroupUntilStopped) {
       const QString text = chat.tail.isEmpty() ? *rendered : *rendered + u'\r' + chat.tail;
       texts.append(text);
       const std::vector<SimMessage> messages =
-          chat.kind == ChatTarget::kQq ? scene_.qq.Delivered() : scene_.wechat.Delivered();
+          chat.kind == ChatKind::kQq ? scene_.qq.Delivered() : scene_.wechat.Delivered();
       std::vector<SimMessage> to_chat;
       for (const SimMessage& m : messages) {
         if (m.chat == chat.hwnd) to_chat.push_back(m);
       }
-      if (chat.kind == ChatTarget::kQq) {
+      if (chat.kind == ChatKind::kQq) {
         ASSERT_EQ(to_chat.size(), 2u);
         // The chat goes by its lowered title.
         EXPECT_EQ(to_chat[i], (SimMessage{chat.hwnd, QStringLiteral("QQ Deals"), {picture}, QStringLiteral("\r\n") + text}));
@@ -111,7 +109,7 @@ TEST_F(SendEndToEnd, TheFeedGoesToEveryGroupUntilStopped) {
   EXPECT_EQ(ReadAll(SendHistoryFile(QStringLiteral("2018-1-5"))),
             QByteArray::number(after[0].item_id) + '|' + QByteArray::number(after[1].item_id) + '|');
   EXPECT_EQ(listener_.Records().size(), 6u);
-  EXPECT_EQ(listener_.StatusRows(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(listener_.StatusKeys().size(), 2u);
 }
 
 }  // namespace

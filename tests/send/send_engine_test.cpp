@@ -45,7 +45,7 @@ TEST_F(SendEngineTest, TheWaitAfterAnItem) {
   EXPECT_EQ(engine_.RunCycle(), 10000);  // the picture could not be had
   EXPECT_EQ(PoolAt(2).send_status_text, QStringLiteral("未发送，图片下载失败"));
   EXPECT_TRUE(LogHas(QStringLiteral("变更商品状态为：(-1)未发送，图片下载失败")));
-  EXPECT_EQ(listener_.StatusRows(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(listener_.StatusKeys(), KeysAt({0, 1, 2}));
 
   EXPECT_EQ(engine_.RunCycle(), 15000);
   EXPECT_EQ(Status(), QStringLiteral("商品已发完，等待添加新商品..."));
@@ -98,7 +98,7 @@ TEST_F(SendEngineTest, TheRepeatFilter) {
   EXPECT_EQ(PoolAt(0).send_status_text, QStringLiteral("未发送, 近3天发过"));
   EXPECT_EQ(PoolAt(1).send_status, GoodsItem::kSkippedRepeat);
   EXPECT_EQ(PoolAt(2).send_status, GoodsItem::kSent);
-  EXPECT_EQ(listener_.StatusRows(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(listener_.StatusKeys(), KeysAt({0, 1, 2}));
 
   EXPECT_TRUE(SentWait(engine_.RunCycle()));  // the queued-again 13
   EXPECT_EQ(PoolAt(3).send_status, GoodsItem::kSent);
@@ -122,16 +122,16 @@ TEST_F(SendEngineTest, AnItemThatReachedNoChatComesAgain) {
   EXPECT_TRUE(SentWait(engine_.RunCycle()));
   EXPECT_EQ(calls_.coupon_lookups.size(), 0u);
   EXPECT_EQ(listener_.Records().size(), 4u);
-  EXPECT_EQ(listener_.StatusRows(), (std::vector<int>{0, 0}));  // the same item both times
+  EXPECT_EQ(listener_.StatusKeys(), KeysAt({0, 0}));  // the same item both times
 }
 
 // The chat list and the settings are read as a copy for each item: a chat
 // removed meanwhile still gets the item in progress, not the next.
 TEST_F(SendEngineTest, TheChatListIsACopyPerItem) {
   Pool({Goods(41), Goods(42)});
-  calls_.render = [this](int kind, const QString& pid, QString& text, QString&) {
+  calls_.render = [this](ChatKind kind, const QString& pid, QString& text, QString&) {
     text = pid;
-    if (kind == ChatTarget::kWeChat) chats_.RemoveAt(0);
+    if (kind == ChatKind::kWeChat) chats_.RemoveAt(0);
     return true;
   };
   EXPECT_TRUE(SentWait(engine_.RunCycle()));
@@ -214,7 +214,7 @@ TEST_F(SendEngineTest, StartChecksInOrder) {
   EXPECT_FALSE(scene_.desktop.ScreenSaverActive());
   EXPECT_TRUE(LogHas(QStringLiteral("取消休眠设置")));
   engine_.StopSending();
-  engine_.JoinThread();
+  WaitForTheSendThread();
   EXPECT_EQ(scene_.desktop.ExecutionState(), win::ES_CONTINUOUS);
   EXPECT_FALSE(engine_.running());
   EXPECT_EQ(Status(), QStringLiteral("已暂停发送！"));
@@ -229,36 +229,51 @@ TEST_F(SendEngineTest, TaobaoAuthorisationIsEnoughToStart) {
   engine_.StopSending();
 }
 
-// Stop ends the thread at its next wait: the item in progress is finished
-// first, even through a 5-minute pause of the pipeline.
-TEST_F(SendEngineTest, StopEndsTheThreadAtItsNextWait) {
+// A stop cuts the item's pauses short. Pressed during the commission
+// step's five minutes (which here last until it comes), it ends them at
+// once: the item keeps its status, as it would after the pause, the
+// interval Alimama is asked at is raised, and the thread ends at its next
+// wait without another item.
+TEST_F(SendEngineTest, StopCutsTheFiveMinutePauseShort) {
   Pool({Goods(61), Goods(62)});
-  std::latch waiting(1);
-  std::latch stopped(1);
-  std::atomic<int> waits{0};
-  scene_.clock.SetWaitHook([&](qint64) {
-    if (waits++ == 0) {
-      waiting.count_down();
-      stopped.wait();
-    }
+  std::latch pausing(1);
+  scene_.clock.SetPauseHook([&](const Event& stop, qint64 ms) {
+    if (ms < 300000) return;
+    pausing.count_down();
+    EXPECT_TRUE(stop.WaitSetFor(10000));
   });
-  calls_.apply = [this](qint64, CommissionCampaign&) {
-    engine_.StopSending();  // pressed during the commission step's pause
-    return kAlimamaDenied;
-  };
-  UsePrivilegeMode(1);
+  calls_.apply = [](qint64, CommissionCampaign&) { return kAlimamaDenied; };
+  UsePrivilegeMode(PrivilegeMode::kOldInterface);
 
   ASSERT_TRUE(engine_.StartSending());
-  waiting.wait();
-  // The first item went through its 5 minutes; the thread now waits.
-  const std::vector<qint64> sleeps = Sleeps();
-  EXPECT_TRUE(std::any_of(sleeps.begin(), sleeps.end(), [](qint64 ms) { return ms >= 300000; }));
-  stopped.count_down();
-  engine_.JoinThread();
-  scene_.clock.SetWaitHook(nullptr);
+  pausing.wait();
+  engine_.StopSending();
+  WaitForTheSendThread();
+  scene_.clock.SetPauseHook(nullptr);
   EXPECT_FALSE(engine_.running());
   EXPECT_EQ(calls_.applied, std::vector<qint64>{61});
-  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(PoolAt(0).send_status, GoodsItem::kWaiting);
+  EXPECT_EQ(engine_.pipeline_state().throttle_count, 1);
+  EXPECT_EQ(Status(), QStringLiteral("已暂停发送！"));
+  EXPECT_TRUE(LogHas(QStringLiteral("退出发群线程")));
+}
+
+// A stop in the pause after a chat leaves the chats after it without the
+// item: what was sent is kept (the item counts as sent), nothing more is
+// pasted.
+TEST_F(SendEngineTest, StopBetweenChatsLeavesTheRestUnsent) {
+  Pool({Goods(81)});
+  scene_.clock.SetPauseHook([this](const Event&, qint64 ms) {
+    if (ms == 3000) engine_.StopSending();  // after the WeChat chat, before the QQ one
+  });
+  ASSERT_TRUE(engine_.StartSending());
+  WaitForTheSendThread();
+  scene_.clock.SetPauseHook(nullptr);
+  ASSERT_EQ(listener_.Records().size(), 1u);
+  EXPECT_EQ(listener_.Records()[0].kind, ChatKind::kWeChat);
+  EXPECT_TRUE(scene_.qq.Delivered().empty());
+  EXPECT_EQ(PoolAt(0).send_status, GoodsItem::kSent);
+  EXPECT_EQ(listener_.StatusKeys(), KeysAt({0}));
 }
 
 // An exception in a turn is logged and the loop goes on.
@@ -275,7 +290,7 @@ TEST_F(SendEngineTest, AnExceptionAbandonsTheTurn) {
     if (++waits == 2) engine_.StopSending();
   });
   ASSERT_TRUE(engine_.StartSending());
-  engine_.JoinThread();
+  WaitForTheSendThread();
   scene_.clock.SetWaitHook(nullptr);
   EXPECT_TRUE(LogHas(QStringLiteral("【×】CPanelSendUI::ThreadSend中发生一个异常")));
   EXPECT_EQ(PoolAt(0).send_status, GoodsItem::kSent);
@@ -304,7 +319,7 @@ TEST_F(SendEngineTest, TheUiChangesEverythingWhileTheThreadSends) {
     if (round % 3 == 0) {
       chats_.RemoveAt(0);
     } else {
-      chats_.Append({ChatTarget::kQq, 0, QStringLiteral("work group"), QStringLiteral("mm_12345678_1_2"), QString()});
+      chats_.Append({ChatKind::kQq, 0, QStringLiteral("work group"), QStringLiteral("mm_12345678_1_2"), QString()});
     }
     chats_.EditAll([&](ChatTarget& t) { t.tail = QString::number(round); });
     UpdateConfig([&](AppConfig& c) {
@@ -315,7 +330,7 @@ TEST_F(SendEngineTest, TheUiChangesEverythingWhileTheThreadSends) {
     static_cast<void>(engine_.StatusText());
   }
   engine_.StopSending();
-  engine_.JoinThread();
+  WaitForTheSendThread();
   EXPECT_FALSE(engine_.running());
   EXPECT_FALSE(listener_.Records().empty());
 }

@@ -10,9 +10,9 @@ namespace {
 class SendSettings : public ::testing::Test {
  protected:
   void SetUp() override {
-    chats_.Append({ChatTarget::kWeChat, 1, QStringLiteral("家人群"), QString(), QString()});
-    chats_.Append({ChatTarget::kQq, 2, QStringLiteral("work group"), QStringLiteral("mm_7_7_7"), QString()});
-    chats_.Append({ChatTarget::kQq, 3, QStringLiteral("qq2"), QString(), QString()});
+    chats_.Append({ChatKind::kWeChat, 1, QStringLiteral("家人群"), QString(), QString()});
+    chats_.Append({ChatKind::kQq, 2, QStringLiteral("work group"), QStringLiteral("mm_7_7_7"), QString()});
+    chats_.Append({ChatKind::kQq, 3, QStringLiteral("qq2"), QString(), QString()});
   }
   test::ScopedProcessState state_;
   AppConfig config_;
@@ -52,9 +52,9 @@ TEST_F(SendSettings, DefaultPids) {
     AppConfig config;
     config.wx_default_pid = "mm_1_1_1";
     config.qq_default_pid = "mm_1_1_2";
-    bool saved = false;
-    EXPECT_EQ(SaveDefaultPids(QString::fromUtf8(c.wx), QString::fromUtf8(c.qq), 1, config, chats_, saved),
-              QString::fromUtf8(c.tip));
+    const PidOutcome outcome = ApplyDefaultPids(QString::fromUtf8(c.wx), QString::fromUtf8(c.qq), 1, config, chats_);
+    EXPECT_EQ(outcome.tip, QString::fromUtf8(c.tip));
+    EXPECT_EQ(outcome.saved, std::string_view(c.tip) == "保存成功！");
     // A refused default never takes effect, not even in memory.
     EXPECT_EQ(config.wx_default_pid, QString::fromUtf8(c.wx_after));
     EXPECT_EQ(config.qq_default_pid, QString::fromUtf8(c.qq_after));
@@ -63,10 +63,8 @@ TEST_F(SendSettings, DefaultPids) {
 
 TEST_F(SendSettings, DefaultsGoToChatsWithoutAPid) {
   config_.chat_pids = {{QStringLiteral("qq2"), QString(), QStringLiteral("尾巴")}};
-  bool saved = false;
-  EXPECT_EQ(SaveDefaultPids(QStringLiteral("mm_0_1_1"), QStringLiteral("mm_9_1_2"), 0, config_, chats_, saved),
+  EXPECT_EQ(ApplyDefaultPids(QStringLiteral("mm_0_1_1"), QStringLiteral("mm_9_1_2"), 0, config_, chats_).tip,
             QStringLiteral("保存成功！"));
-  EXPECT_TRUE(saved);
   const QList<ChatTarget> chats = chats_.Snapshot();
   EXPECT_EQ(chats[0].pid, QStringLiteral("mm_0_1_1"));
   EXPECT_EQ(chats[1].pid, QStringLiteral("mm_7_7_7"));  // its own
@@ -77,16 +75,15 @@ TEST_F(SendSettings, DefaultsGoToChatsWithoutAPid) {
 }
 
 TEST_F(SendSettings, AChatsOwnPid) {
-  bool saved = false;
-  EXPECT_EQ(SaveChatPid(0, QString(), QString(), 0, config_, chats_, saved), QStringLiteral("请填写推广位PID！"));
-  EXPECT_EQ(SaveChatPid(0, QStringLiteral("mm_x"), QString(), 0, config_, chats_, saved),
+  EXPECT_EQ(ApplyChatPid(0, QString(), QString(), 0, config_, chats_).tip, QStringLiteral("请填写推广位PID！"));
+  EXPECT_EQ(ApplyChatPid(0, QStringLiteral("mm_x"), QString(), 0, config_, chats_).tip,
             QStringLiteral("推广位PID格式错误，不能保存！"));
-  EXPECT_EQ(SaveChatPid(0, QStringLiteral("mm_5_1_1"), QString(), 4, config_, chats_, saved),
-            QStringLiteral("你设置的PID和您登录的阿里妈妈账户不符！"));
-  EXPECT_FALSE(saved);
-  EXPECT_EQ(SaveChatPid(0, QStringLiteral(" mm_4_1_1 "), QStringLiteral("【专享】"), 4, config_, chats_, saved),
-            QStringLiteral("保存成功！"));
-  EXPECT_TRUE(saved);
+  const PidOutcome refused = ApplyChatPid(0, QStringLiteral("mm_5_1_1"), QString(), 4, config_, chats_);
+  EXPECT_EQ(refused.tip, QStringLiteral("你设置的PID和您登录的阿里妈妈账户不符！"));
+  EXPECT_FALSE(refused.saved);
+  const PidOutcome saved = ApplyChatPid(0, QStringLiteral(" mm_4_1_1 "), QStringLiteral("【专享】"), 4, config_, chats_);
+  EXPECT_EQ(saved.tip, QStringLiteral("保存成功！"));
+  EXPECT_TRUE(saved.saved);
   EXPECT_EQ(chats_.Snapshot()[0].pid, QStringLiteral("mm_4_1_1"));
   EXPECT_EQ(chats_.Snapshot()[0].tail, QStringLiteral("【专享】"));
   EXPECT_EQ(config_.wx_default_pid, QStringLiteral("mm_4_1_1"));  // it had none
@@ -124,21 +121,21 @@ TEST_F(SendSettings, SendSettingsRepairedIntoTheirRanges) {
 
 TEST_F(SendSettings, TimerWindows) {
   QList<TimerWindow> timers;
-  EXPECT_FALSE(AddTimer(QStringLiteral("22"), QStringLiteral("8"), timers).added);
-  EXPECT_EQ(AddTimer(QStringLiteral("-1"), QStringLiteral("8"), timers).box_title, QStringLiteral("时间格式不正确"));
-  EXPECT_FALSE(AddTimer(QStringLiteral("9"), QStringLiteral("25"), timers).added);
-  EXPECT_TRUE(AddTimer(QStringLiteral("9"), QStringLiteral("24"), timers).added);
-  EXPECT_TRUE(AddTimer(QStringLiteral("9"), QStringLiteral("9"), timers).added);
-  EXPECT_TRUE(AddTimer(QStringLiteral("x"), QStringLiteral("y"), timers).added);  // both read as 0
+  EXPECT_FALSE(AddTimerWindow(QStringLiteral("22"), QStringLiteral("8"), timers).added);
+  EXPECT_EQ(AddTimerWindow(QStringLiteral("-1"), QStringLiteral("8"), timers).box_title, QStringLiteral("时间格式不正确"));
+  EXPECT_FALSE(AddTimerWindow(QStringLiteral("9"), QStringLiteral("25"), timers).added);
+  EXPECT_TRUE(AddTimerWindow(QStringLiteral("9"), QStringLiteral("24"), timers).added);
+  EXPECT_TRUE(AddTimerWindow(QStringLiteral("9"), QStringLiteral("9"), timers).added);
+  EXPECT_TRUE(AddTimerWindow(QStringLiteral("x"), QStringLiteral("y"), timers).added);  // both read as 0
   EXPECT_EQ(timers, (QList<TimerWindow>{{9, 24}, {9, 9}, {0, 0}}));
   EXPECT_EQ(TimerRowText(1, timers[0]), QStringLiteral(" [定时计划1]   9 时 - 24 时 "));
 }
 
 TEST_F(SendSettings, SendLogRows) {
-  EXPECT_EQ(SendLogRow({SendRecord::kWeChat, QStringLiteral("保温杯"), true, QString()}, QStringLiteral("09:00:01")),
+  EXPECT_EQ(SendLogRow({ChatKind::kWeChat, QStringLiteral("保温杯"), true, QString()}, QStringLiteral("09:00:01")),
             (QStringList{QStringLiteral(" 微信"), QStringLiteral("保温杯"), QStringLiteral(" 成功"),
                          QStringLiteral("09:00:01")}));
-  EXPECT_EQ(SendLogRow({SendRecord::kQq, QStringLiteral("T恤"), false, QStringLiteral(" 您关掉了群")}, QString())[2],
+  EXPECT_EQ(SendLogRow({ChatKind::kQq, QStringLiteral("T恤"), false, QStringLiteral(" 您关掉了群")}, QString())[2],
             QStringLiteral(" 您关掉了群"));
 }
 

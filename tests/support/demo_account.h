@@ -9,7 +9,7 @@ namespace prunko::test {
 // The session of the stand-ins' demo account (13800138000 / abc123) once
 // logged in: commissions through the cloud with its authorised Taobao
 // session (privilege mode 2).
-inline AccountSession DemoAccountSession(int privilege_mode = 2) {
+inline AccountSession DemoAccountSession(PrivilegeMode privilege_mode = PrivilegeMode::kNewInterface) {
   AccountSession a;
   a.user_id = 1000001;
   a.nickname = QString::fromUtf8("小鹿优选");

@@ -28,6 +28,18 @@ void FakeClock::Sleep(qint64 ms) {
   if (hook) hook(ms);
 }
 
+bool FakeClock::SleepUnless(const Event& stop, qint64 ms) {
+  if (stop.IsSet()) return true;
+  std::function<void(const Event&, qint64)> hook;
+  {
+    std::lock_guard lock(mutex_);
+    hook = pause_hook_;
+  }
+  if (hook) hook(stop, ms);
+  Sleep(ms);
+  return stop.IsSet();
+}
+
 bool FakeClock::Wait(Event& event, qint64 timeout_ms) {
   std::function<void(qint64)> hook;
   {
@@ -42,6 +54,11 @@ bool FakeClock::Wait(Event& event, qint64 timeout_ms) {
   ticks_ += timeout_ms;
   local_now_ = local_now_.addMSecs(timeout_ms);
   return false;
+}
+
+void FakeClock::SetPauseHook(std::function<void(const Event& stop, qint64 ms)> hook) {
+  std::lock_guard lock(mutex_);
+  pause_hook_ = std::move(hook);
 }
 
 void FakeClock::SetSleepHook(std::function<void(qint64 ms)> hook) {

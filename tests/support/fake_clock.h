@@ -23,6 +23,12 @@ class FakeClock final : public Clock {
   // A set event returns true at once. An unset one with a time-out moves the
   // time on by it and returns false; without a time-out it waits for real.
   bool Wait(Event& event, qint64 timeout_ms) override;
+  // A set stop returns true at once, with no time passed. Otherwise the
+  // pause hook runs first (a test may hold the pause there, in real time,
+  // until the stop comes, as a long pause would last), then a sleep as
+  // above (recorded, the sleep hook called), after which the stop is
+  // looked at again: one that came meanwhile cut the pause short.
+  bool SleepUnless(const Event& stop, qint64 ms) override;
 
   // Called with every sleep, after the time moved on and outside the
   // clock's lock (a simulated desktop journals them).
@@ -30,6 +36,8 @@ class FakeClock final : public Clock {
   // Called at the start of every timed wait, before the event is looked at
   // (a test may hold the waiting thread there until it has set the event).
   void SetWaitHook(std::function<void(qint64 timeout_ms)> hook);
+  // Called at the start of every pause that a stop cuts short.
+  void SetPauseHook(std::function<void(const Event& stop, qint64 ms)> hook);
 
   void SetLocalNow(const QDateTime& local_now);
   void Advance(qint64 ms);
@@ -45,6 +53,7 @@ class FakeClock final : public Clock {
   std::vector<qint64> timed_out_waits_;
   std::function<void(qint64)> sleep_hook_;
   std::function<void(qint64)> wait_hook_;
+  std::function<void(const Event&, qint64)> pause_hook_;
 };
 
 }  // namespace prunko

@@ -38,7 +38,7 @@ TEST_F(CopyText, TheDefaultTemplateWithTheUsersLinksAndTaoPasswordThenFromTheCac
   const GoodsItem goods = Parsed(4);
   ClearRequests();
   QString text, tao_password;
-  ASSERT_TRUE(RenderCopyText(cache_, kWeChatChat, kPid, QString::fromUtf8("特价群"), goods, text, tao_password));
+  ASSERT_TRUE(RenderCopyText(cache_, ChatKind::kWeChat, kPid, QString::fromUtf8("特价群"), goods, text, tao_password));
 
   // What the services answer for this item and PID (the stand-ins' rules).
   const std::string id = std::to_string(g.item_id);
@@ -70,27 +70,27 @@ TEST_F(CopyText, TheDefaultTemplateWithTheUsersLinksAndTaoPasswordThenFromTheCac
   UpdateConfig([](AppConfig& c) { c.wx_template = "{短标题}"; });
   ClearRequests();
   QString again, untouched = "as it was";
-  ASSERT_TRUE(RenderCopyText(cache_, kWeChatChat, kPid, QString::fromUtf8("特价群"), goods, again, untouched));
+  ASSERT_TRUE(RenderCopyText(cache_, ChatKind::kWeChat, kPid, QString::fromUtf8("特价群"), goods, again, untouched));
   EXPECT_EQ(again, text);
   EXPECT_EQ(untouched, "as it was");
   EXPECT_EQ(AllRequests(), 0u);
   EXPECT_EQ(cloud_.Reports().size(), 1u);
   // Another PID renders afresh.
   QString other;
-  ASSERT_TRUE(RenderCopyText(cache_, kWeChatChat, "mm_12345678_1001_2003", "", goods, other, untouched));
+  ASSERT_TRUE(RenderCopyText(cache_, ChatKind::kWeChat, "mm_12345678_1001_2003", "", goods, other, untouched));
   EXPECT_EQ(other, Q(g.title));
   EXPECT_GT(AllRequests(), 0u);
 }
 
 TEST_F(CopyText, WithoutAnyCouponDataTheAffiliateLinkIsTheLongLinkAndItsTaoPasswordComesOut) {
-  UsePrivilegeMode(1);                                                    // no privilege link
+  UsePrivilegeMode(PrivilegeMode::kOldInterface);                                                    // no privilege link
   UpdateConfig([](AppConfig& c) { c.wx_template = "{短标题} {原价}"; });  // no link placeholder at all
   GoodsItem goods;
   goods.item_id = test::Seeded(9).item_id;
   goods.title = "t";
   goods.price_original = 12.0f;
   QString text, tao_password;
-  ASSERT_TRUE(RenderCopyText(cache_, kWeChatChat, kPid, "", goods, text, tao_password));
+  ASSERT_TRUE(RenderCopyText(cache_, ChatKind::kWeChat, kPid, "", goods, text, tao_password));
   EXPECT_EQ(text, "t 12");
   EXPECT_TRUE(tao_password.startsWith(QString::fromUtf8("￥"))) << tao_password.toStdString();
   EXPECT_GT(RequestsTo(AlimamaStandIn::kPubHost), 0u);  // getAuctionCode
@@ -101,15 +101,15 @@ TEST_F(CopyText, TheCommissionRefusedFailsInModeTwoOnlyAndTaoPasswordFallbacks) 
   const GoodsItem goods = Parsed(4);
   SetTaobaoAuth({"expired-session", "", "", TaobaoAuth::kAuthorised});  // the cloud refuses the privilege
   QString text, tao_password;
-  EXPECT_FALSE(RenderCopyText(cache_, kWeChatChat, kPid, "", goods, text, tao_password));
+  EXPECT_FALSE(RenderCopyText(cache_, ChatKind::kWeChat, kPid, "", goods, text, tao_password));
   EXPECT_TRUE(Logged("发送失败:申请高佣失败，invalid-sessionkey"));
 
-  UsePrivilegeMode(3);
+  UsePrivilegeMode(PrivilegeMode::kNewThenOld);
   UpdateConfig([](AppConfig& c) { c.qq_template = "{二合一长链接}|{二合一淘口令}"; });
   // No Tao password from the cloud: the publisher site's then.
   server_.Handle(CloudStandIn::kCommissionHost, "POST", "/v1/get-tkl",
                  sandbox::Reply(200, R"({"status":500,"msg":"busy"})", "application/json"));
-  ASSERT_TRUE(RenderCopyText(cache_, 2, kPid, "", goods, text, tao_password));
+  ASSERT_TRUE(RenderCopyText(cache_, ChatKind::kQq, kPid, "", goods, text, tao_password));
   const QString long_link = "https://uland.taobao.test/coupon/edetail?me=" + Q(sandbox::SeedMeCode(test::Seeded(4))) +
                             "&pid=" + kPid + "&src=vmr_vmrwz";
   EXPECT_TRUE(text.startsWith(long_link + u'|')) << text.toStdString();  // from the me code
@@ -126,7 +126,7 @@ TEST_F(CopyText, AProtectedTaoPasswordEncodesATaobaoShortLink) {
     c.wx_template = "{二合一短链接}|{二合一淘口令}";
   });
   QString text, tao_password;
-  ASSERT_TRUE(RenderCopyText(cache_, kWeChatChat, kPid, "", goods, text, tao_password));
+  ASSERT_TRUE(RenderCopyText(cache_, ChatKind::kWeChat, kPid, "", goods, text, tao_password));
   // The maker's short link is no Taobao link: Taobao's own goes into the password.
   std::string tkl_url, tkl_text;
   for (const auto& r : server_.Requests()) {

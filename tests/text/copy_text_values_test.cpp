@@ -105,17 +105,17 @@ TEST(CopyTextValues, LandingLinks) {
 
 TEST(CopyTextCache, TheFirstEntryWinsAndEveryPartOfTheKeyCounts) {
   CopyTextCache cache;
-  cache.Add({1, "mm_1_2_3", 5, "a7", "first"});
-  cache.Add({1, "mm_1_2_3", 5, "a7", "second"});
-  ASSERT_NE(cache.Find(1, "mm_1_2_3", 5, "a7"), nullptr);
-  EXPECT_EQ(*cache.Find(1, "mm_1_2_3", 5, "a7"), "first");
-  EXPECT_EQ(cache.Find(2, "mm_1_2_3", 5, "a7"), nullptr);
-  EXPECT_EQ(cache.Find(1, "mm_1_2_4", 5, "a7"), nullptr);
-  EXPECT_EQ(cache.Find(1, "mm_1_2_3", 6, "a7"), nullptr);
-  EXPECT_EQ(cache.Find(1, "mm_1_2_3", 5, ""), nullptr);
+  cache.Add({ChatKind::kWeChat, "mm_1_2_3", 5, "a7", "first"});
+  cache.Add({ChatKind::kWeChat, "mm_1_2_3", 5, "a7", "second"});
+  ASSERT_NE(cache.Find(ChatKind::kWeChat, "mm_1_2_3", 5, "a7"), nullptr);
+  EXPECT_EQ(*cache.Find(ChatKind::kWeChat, "mm_1_2_3", 5, "a7"), "first");
+  EXPECT_EQ(cache.Find(ChatKind::kQq, "mm_1_2_3", 5, "a7"), nullptr);
+  EXPECT_EQ(cache.Find(ChatKind::kWeChat, "mm_1_2_4", 5, "a7"), nullptr);
+  EXPECT_EQ(cache.Find(ChatKind::kWeChat, "mm_1_2_3", 6, "a7"), nullptr);
+  EXPECT_EQ(cache.Find(ChatKind::kWeChat, "mm_1_2_3", 5, ""), nullptr);
   // Parts that run together differently are different keys.
-  cache.Add({1, "mm_1", 23, "", "joined"});
-  EXPECT_EQ(cache.Find(1, "mm_12", 3, ""), nullptr);
+  cache.Add({ChatKind::kWeChat, "mm_1", 23, "", "joined"});
+  EXPECT_EQ(cache.Find(ChatKind::kWeChat, "mm_12", 3, ""), nullptr);
 }
 
 }  // namespace

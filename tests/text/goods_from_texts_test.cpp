@@ -39,7 +39,7 @@ TEST_F(GoodsFromTexts, GroupMessagesIntoThePoolWithTheirPictures) {
 
   manager.PictureWorkerPass();
   const QList<GoodsItem> fetched = manager.WithPool([](const GoodsPool& p) { return p.Snapshot(); });
-  EXPECT_EQ(fetched[0].local_pic_path, dir_.File("prunko_temp/") + Md5Hex(picture) + ".jpg");
+  EXPECT_EQ(fetched[0].local_pic_path, home_.File("prunko_temp/") + Md5Hex(picture) + ".jpg");
   EXPECT_TRUE(QFile::exists(fetched[0].local_pic_path));
   size_t from_group_host = 0;
   for (const auto& r : server_.Requests()) from_group_host += r.host == CloudStandIn::kGroupImageHost;

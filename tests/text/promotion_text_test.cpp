@@ -26,31 +26,33 @@ TEST_F(PromotionText, AGroupMessageBecomesItsItemInEachMode) {
   const SeedGoods& g = test::Seeded(4);
   const QString message = Message(4);
   ASSERT_TRUE(message.contains(Q(sandbox::SeedTaoPassword(g))));
-  for (const int mode : {1, 2, 3}) {
+  for (const PrivilegeMode mode :
+       {PrivilegeMode::kOldInterface, PrivilegeMode::kNewInterface, PrivilegeMode::kNewThenOld}) {
+    SCOPED_TRACE(static_cast<int>(mode));
     UsePrivilegeMode(mode);
     ClearRequests();
     GoodsItem goods;
-    ASSERT_TRUE(ParsePromotionText(message, true, goods)) << mode;
-    EXPECT_EQ(goods.item_id, g.item_id) << mode;
-    EXPECT_EQ(goods.me_code, Q(sandbox::SeedMeCode(g))) << mode;
-    EXPECT_EQ(goods.title, Q(g.title)) << mode;  // the first line is a picture mark: the title as looked up
-    EXPECT_EQ(goods.desc, Q(g.desc)) << mode;    // the line after the Tao password, without its mark
-    EXPECT_FLOAT_EQ(goods.price_original, static_cast<float>(g.price)) << mode;
+    ASSERT_TRUE(ParsePromotionText(message, true, goods));
+    EXPECT_EQ(goods.item_id, g.item_id);
+    EXPECT_EQ(goods.me_code, Q(sandbox::SeedMeCode(g)));
+    EXPECT_EQ(goods.title, Q(g.title));  // the first line is a picture mark: the title as looked up
+    EXPECT_EQ(goods.desc, Q(g.desc));    // the line after the Tao password, without its mark
+    EXPECT_FLOAT_EQ(goods.price_original, static_cast<float>(g.price));
     // The Tao password told the me code: the short link was never opened.
-    EXPECT_EQ(RequestsTo(AlimamaStandIn::kShortLinkHost), 0u) << mode;
-    if (mode == 1) {
+    EXPECT_EQ(RequestsTo(AlimamaStandIn::kShortLinkHost), 0u);
+    if (mode == PrivilegeMode::kOldInterface) {
       EXPECT_GT(goods.campaign.commission_rate, 0.0f);  // from the cloud's item cache
       EXPECT_GT(RequestsTo(CloudStandIn::kCacheHost), 0u);
     } else {
-      EXPECT_EQ(goods.coupon_fee, static_cast<float>(g.coupon_fee)) << mode;
-      EXPECT_FLOAT_EQ(goods.price_discount, static_cast<float>(g.price - g.coupon_fee)) << mode;
-      EXPECT_EQ(RequestsTo(AlimamaStandIn::kPubHost), 0u) << mode;  // the cloud and the gateway instead
+      EXPECT_EQ(goods.coupon_fee, static_cast<float>(g.coupon_fee));
+      EXPECT_FLOAT_EQ(goods.price_discount, static_cast<float>(g.price - g.coupon_fee));
+      EXPECT_EQ(RequestsTo(AlimamaStandIn::kPubHost), 0u);  // the cloud and the gateway instead
     }
   }
 }
 
 TEST_F(PromotionText, EveryKindOfLinkLeadsToItsItem) {
-  UsePrivilegeMode(3);
+  UsePrivilegeMode(PrivilegeMode::kNewThenOld);
   const struct {
     int message;  // a group message; its kind of link, cloud_seed.cpp
     const char* how;

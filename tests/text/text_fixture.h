@@ -22,7 +22,7 @@ class TextFixture : public AlimamaFixture {
     tls_.RouteClient();
     UseLoggedInCookie();
     SetAlimamaTaobaoCookie("tracknick=abc; t=123");
-    UsePrivilegeMode(2);
+    UsePrivilegeMode(PrivilegeMode::kNewInterface);
     SetTaobaoAuth(
         {"6100e23a9f0bd1c7sessiona", "2206581234", QString::fromUtf8("小鹿优选旗舰"), TaobaoAuth::kAuthorised});
     UpdateConfig([](AppConfig& c) {
@@ -35,7 +35,7 @@ class TextFixture : public AlimamaFixture {
     AlimamaFixture::TearDown();
   }
 
-  void UsePrivilegeMode(int mode) { SetAccount(DemoAccountSession(mode)); }
+  void UsePrivilegeMode(PrivilegeMode mode) { SetAccount(DemoAccountSession(mode)); }
   // The requests that went to `host` since the last ClearRequests.
   size_t RequestsTo(const std::string& host) const {
     size_t n = 0;

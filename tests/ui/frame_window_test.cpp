@@ -1,6 +1,7 @@
 // The main frame: its layout, the close flow, the notification-area icon,
 // the login-state watch and the log window.
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -9,6 +10,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "alimama/alimama_session.h"
 #include "cloud/cloud_fixture.h"
@@ -19,6 +21,7 @@
 #include "core/log_file.h"
 #include "core/log_sink.h"
 #include "goods/goods_manager.h"
+#include "send/app_services.h"
 #include "support/fake_clock.h"
 #include "support/process_state.h"
 #include "support/recording_prompt.h"
@@ -26,7 +29,10 @@
 #include "support/test_support.h"
 #include "support/widget_helpers.h"
 #include "ui/frame_wnd.h"
+#include "ui/goods_pool_model.h"
 #include "ui/log_wnd.h"
+#include "ui/panel_goods_store.h"
+#include "ui/service_events.h"
 
 namespace prunko {
 namespace {
@@ -37,21 +43,16 @@ class FrameWindow : public test::CloudFixture {
  protected:
   void SetUp() override {
     CloudFixture::SetUp();
-    AppPaths paths;
-    paths.app_data_dir = dir_.path();
-    paths.exe_dir = dir_.File("exe/");
-    paths.temp_dir = dir_.File("temp/");
-    paths.cached_dir = dir_.File("cache/");
-    paths.log_dir = dir_.File("log/");
-    SetPaths(paths);
-    InstallLogFileWriter(paths.log_dir);
-    // A saved pool, which the frame loads into its list at start.
+    InstallLogFileWriter(Paths().log_dir);
+    // A saved pool, which the services load into the frame's list at start.
     GoodsManager saved;
     for (const GoodsItem& g : test::SampleGoods(8)) saved.AddGoods(g, false, false, false);
     saved.SavePool();
     frame_.InitWindow();
     frame_.show();
+    services_.Start();
   }
+  void TearDown() override { ASSERT_TRUE(StopServices(services_, std::chrono::seconds(30))); }
 
   // Runs the close button's flow, answering the exit dialog with `act`.
   void Close(const std::function<void(QWidget&)>& act) {
@@ -72,13 +73,34 @@ class FrameWindow : public test::CloudFixture {
     return all;
   }
 
+  // Runs the application's event loop as the program does, until it quits
+  // or `bound` has passed (then it returns -1). Meanwhile every exit dialog
+  // that shows is answered with `option` and counted.
+  int RunTheApplication(std::chrono::milliseconds bound, const char* option) {
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [this, option] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (!dialog || dialog->windowTitle() != QStringLiteral("关闭提醒")) return;
+      ++exit_dialogs_;
+      Choose(*dialog, option);
+    });
+    answer.start(5);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    limit.start(bound);
+    return QCoreApplication::exec();
+  }
+
+  int exit_dialogs_ = 0;
   test::RecordingPrompt prompt_;
   ScopedPrompt use_prompt_{prompt_};
-  GoodsManager goods_;
-  CFrameWnd frame_{goods_};
+  AppServices services_;
+  ServiceEvents events_{services_};
+  CFrameWnd frame_{services_, events_};
 };
 
-TEST_F(FrameWindow, Layout) {
+TEST_F(FrameWindow, ShowsEveryDocumentedControlAndTheSavedPool) {
   EXPECT_EQ(frame_.size(), QSize(850, 650));
   EXPECT_EQ(frame_.minimumSize(), QSize(850, 650));
   EXPECT_EQ(frame_.windowTitle(), QStringLiteral("Velmorind微信助手"));
@@ -103,12 +125,13 @@ TEST_F(FrameWindow, Layout) {
     EXPECT_TRUE(test::Find<QPushButton>(frame_, name)->isVisible()) << name;
   }
   EXPECT_FALSE(test::Find<QPushButton>(frame_, "restorebtn")->isVisible());
+  ASSERT_TRUE(test::PumpUntil([this] { return frame_.goods_store().model().rowCount() == 8; }));
   test::Screenshot(frame_, QStringLiteral("frame_wnd"));
 }
 
 // The settings and the pool are saved before the dialog, whatever the user
-// chooses in it.
-TEST_F(FrameWindow, TheCloseFlow) {
+// chooses in it; closed without a choice, it changes nothing.
+TEST_F(FrameWindow, ClosingSavesFirstThenHidesToTheTrayOnRequest) {
   QSignalSpy quit(&frame_, &CFrameWnd::QuitRequested);
   Close([](QWidget& dialog) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("关闭提醒"));
@@ -118,7 +141,7 @@ TEST_F(FrameWindow, TheCloseFlow) {
   });
   EXPECT_TRUE(frame_.isVisible());
   EXPECT_EQ(quit.count(), 0);
-  const IniFile saved(dir_.File("config.cfg"));
+  const IniFile saved(home_.File("config.cfg"));
   EXPECT_EQ(saved.ReadString(u"Send", u"mode"), QStringLiteral("2"));
   EXPECT_TRUE(QFile::exists(Paths().cached_dir + "goods_source_list.txt"));
 
@@ -129,26 +152,40 @@ TEST_F(FrameWindow, TheCloseFlow) {
   frame_.OnTrayActivated(QSystemTrayIcon::Trigger);
   EXPECT_TRUE(frame_.isVisible());
   EXPECT_FALSE(frame_.tray().isVisible());
+}
 
-  Close([](QWidget& dialog) { Choose(dialog, "option_close"); });
+// As a user ends the program: the close button, "退出Velmorind微信助手"
+// and 确定, once. The application leaves its event loop, every window gone.
+TEST_F(FrameWindow, OneOkInTheExitDialogEndsTheProgram) {
+  QSignalSpy quit(&frame_, &CFrameWnd::QuitRequested);
+  QTimer::singleShot(0, &frame_, [this] {
+    QTest::mouseClick(test::Find<QPushButton>(frame_, "closebtn"), Qt::LeftButton);
+  });
+  EXPECT_EQ(RunTheApplication(std::chrono::seconds(20), "option_close"), 0);
+  EXPECT_EQ(exit_dialogs_, 1);
   EXPECT_EQ(quit.count(), 1);
+  EXPECT_FALSE(frame_.isVisible());
   EXPECT_TRUE(OutputLog().contains(QStringLiteral("用户选择退出了软件")));
 }
 
-TEST_F(FrameWindow, QuitFromTheTrayMenuLeavesNoExitEntry) {
-  QSignalSpy quit(&frame_, &CFrameWnd::QuitRequested);
+// The tray menu's 显示 brings the frame back; its 退出 ends the program
+// without a question and without the exit dialog's log entry.
+TEST_F(FrameWindow, TheTraysQuitEndsTheProgramWithoutAsking) {
   Close([](QWidget& dialog) { Choose(dialog, "option_hide"); });
   frame_.OnTrayCommand(CFrameWnd::kShowCommand);
   EXPECT_TRUE(frame_.isVisible());
   Close([](QWidget& dialog) { Choose(dialog, "option_hide"); });
-  frame_.OnTrayCommand(CFrameWnd::kQuitCommand);
-  EXPECT_EQ(quit.count(), 1);
+  ASSERT_FALSE(frame_.isVisible());
+  QTimer::singleShot(0, &frame_, [this] { frame_.OnTrayCommand(CFrameWnd::kQuitCommand); });
+  EXPECT_EQ(RunTheApplication(std::chrono::seconds(20), "option_hide"), 0);
+  EXPECT_EQ(exit_dialogs_, 0);
   EXPECT_FALSE(frame_.tray().isVisible());
+  EXPECT_FALSE(frame_.isVisible());
   EXPECT_FALSE(OutputLog().contains(QStringLiteral("用户选择退出了软件")));
 }
 
 // The avatar shows both logins: Alimama's and the Taobao authorisation.
-TEST_F(FrameWindow, TheLoginStateWatch) {
+TEST_F(FrameWindow, TheAvatarShowsBothLogins) {
   SetAlimamaLoggedIn(true);
   frame_.CheckLoginState();
   EXPECT_EQ(frame_.AvatarImage(), QStringLiteral("User/fail.png"));
@@ -164,7 +201,7 @@ TEST_F(FrameWindow, TheLoginStateWatch) {
 
 // The log window shows what was printed before it opened and follows what
 // comes while it is open, from any thread; hidden, it is left alone.
-TEST_F(FrameWindow, TheLogWindow) {
+TEST_F(FrameWindow, TheLogWindowFollowsThePrintsWhileShown) {
   CLogWnd& log = frame_.log_window();
   EXPECT_FALSE(log.isVisible());
   QTest::mouseClick(test::Find<QPushButton>(frame_, "btn_show_log"), Qt::LeftButton);

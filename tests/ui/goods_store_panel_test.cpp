@@ -4,41 +4,42 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QAbstractItemModelTester>
 
+#include <atomic>
+#include <thread>
+
 #include "cloud/cloud_fixture.h"
 #include "cloud/goods_monitor.h"
 #include "goods/goods_manager.h"
+#include "send/app_services.h"
 #include "support/recording_prompt.h"
 #include "support/widget_helpers.h"
+#include "ui/goods_pool_model.h"
 #include "ui/panel_goods_store.h"
+#include "ui/service_events.h"
 
 namespace prunko {
 namespace {
 
+// The panel on the services, with the groups listed by the stand-in as the
+// program's start lists them.
 class GoodsStorePanel : public test::CloudFixture {
  protected:
   void SetUp() override {
     test::CloudFixture::SetUp();
     LogIn();
-    AppPaths paths;
-    paths.cached_dir = dir_.File("cache/");
-    paths.temp_dir = dir_.File("temp/");
-    SetPaths(paths);
-    goods_.SetListener(&panel_);
-    monitor_.SetListener(&panel_);
     panel_.InitControl();
     panel_.resize(850, 570);
     panel_.show();
+    monitor_.StartGroupsList();
   }
-  void TearDown() override {
-    goods_.SetListener(nullptr);
-    monitor_.SetListener(nullptr);
-  }
+  void TearDown() override { ASSERT_TRUE(StopServices(services_, std::chrono::seconds(30))); }
 
   // A goods title ending in its item id, which the rows are checked by.
   static QString Title(int id) {
@@ -59,7 +60,11 @@ class GoodsStorePanel : public test::CloudFixture {
       g.price_discount = i == 3 ? -1 : 9.96f;
       ASSERT_TRUE(goods_.AddGoods(g, false, false, false));
     }
-    panel_.ShowPendingRows();
+    ASSERT_TRUE(RowsFollow());
+  }
+  // Waits until the list shows the pool as it is, entry by entry.
+  bool RowsFollow() {
+    return test::PumpUntil([this] { return RowTitles() == PoolIds(); });
   }
   QTableView* List() { return test::Find<QTableView>(panel_, "list_goods"); }
   QString Cell(int row, int column) { return panel_.model().index(row, column).data().toString(); }
@@ -83,12 +88,14 @@ class GoodsStorePanel : public test::CloudFixture {
 
   test::RecordingPrompt prompt_;
   ScopedPrompt use_prompt_{prompt_};
-  GoodsManager goods_;
-  GoodsMonitor monitor_{goods_};
-  CPanelGoodsStoreUI panel_{goods_, monitor_};
+  AppServices services_;
+  GoodsManager& goods_ = services_.goods();
+  GoodsMonitor& monitor_ = services_.monitor();
+  ServiceEvents events_{services_};
+  CPanelGoodsStoreUI panel_{services_, events_};
 };
 
-TEST_F(GoodsStorePanel, Layout) {
+TEST_F(GoodsStorePanel, ShowsEveryDocumentedControl) {
   const struct {
     const char* name;
     const char* text;
@@ -133,7 +140,7 @@ TEST_F(GoodsStorePanel, Layout) {
   test::Screenshot(panel_, QStringLiteral("panel_goods_store"));
 }
 
-TEST_F(GoodsStorePanel, RowsFollowThePool) {
+TEST_F(GoodsStorePanel, ShowsEachEntryAsARowWithItsTexts) {
   QAbstractItemModelTester tester(&panel_.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   Fill(3);
   EXPECT_EQ(Tips(), QStringLiteral("我已选的商品（3 个）"));
@@ -145,18 +152,22 @@ TEST_F(GoodsStorePanel, RowsFollowThePool) {
   EXPECT_EQ(Cell(0, 4), QStringLiteral("1001"));
   EXPECT_EQ(Cell(0, 5), QStringLiteral("10.0"));
   EXPECT_EQ(Cell(2, 5), QStringLiteral("暂未获取"));
-  GoodsItem top;
-  top.item_id = 99;
-  top.title = Title(99);
-  ASSERT_TRUE(goods_.AddGoods(top, false, false, true));
-  ASSERT_TRUE(test::PumpUntil([&] { return panel_.model().rowCount() == 4; }));
-  EXPECT_EQ(RowTitles(), PoolIds());
+  // From a worker, at the top.
+  std::thread([this] {
+    GoodsItem top;
+    top.item_id = 99;
+    top.title = Title(99);
+    goods_.AddGoods(top, false, false, true);
+  }).join();
+  ASSERT_TRUE(RowsFollow());
   EXPECT_EQ(Cell(0, 0), QStringLiteral(" 0"));
   EXPECT_EQ(Tips(), QStringLiteral("我已选的商品（4 个）"));
 }
 
-// Rows 2, 7 and 4 picked with Ctrl: exactly those go.
-TEST_F(GoodsStorePanel, BatchDelete) {
+// Rows 2, 7 and 4 picked with Ctrl: exactly those go; one row alone only
+// tells how to pick several.
+TEST_F(GoodsStorePanel, BatchDeleteRemovesExactlyTheRowsPickedWithCtrl) {
+  QAbstractItemModelTester tester(&panel_.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   Fill(10);
   ClickRow(2);
   QTest::mouseClick(test::Find<QPushButton>(panel_, "btn_batcch_remove_source_goods"), Qt::LeftButton);
@@ -168,64 +179,109 @@ TEST_F(GoodsStorePanel, BatchDelete) {
   ClickRow(4, Qt::ControlModifier);
   QTest::mouseClick(test::Find<QPushButton>(panel_, "btn_batcch_remove_source_goods"), Qt::LeftButton);
   EXPECT_EQ(PoolIds(), (QList<qint64>{1, 2, 4, 6, 7, 9, 10}));
-  EXPECT_EQ(RowTitles(), PoolIds());
+  ASSERT_TRUE(RowsFollow());
   EXPECT_EQ(Tips(), QStringLiteral("我已选的商品（7 个）"));
   EXPECT_TRUE(List()->selectionModel()->selectedRows().isEmpty());
 }
 
-TEST_F(GoodsStorePanel, TheMenuCommands) {
+// "优先发送" on row 5: the item goes to the top of the pool and its row
+// follows, numbered 0, the selection cleared.
+TEST_F(GoodsStorePanel, SendFirstMovesTheRowToTheTop) {
+  QAbstractItemModelTester tester(&panel_.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   Fill(8);
   ClickRow(5);
   panel_.RunCommand(CPanelGoodsStoreUI::kSendFirst);
   EXPECT_EQ(PoolIds(), (QList<qint64>{6, 1, 2, 3, 4, 5, 7, 8}));
-  EXPECT_EQ(RowTitles(), PoolIds());
+  ASSERT_TRUE(RowsFollow());
+  EXPECT_EQ(Cell(0, 0), QStringLiteral(" 0"));
   EXPECT_EQ(Tips(), QStringLiteral("我已选的商品（8 个）"));
+  EXPECT_TRUE(List()->selectionModel()->selectedRows().isEmpty());
+}
 
-  // Sent already, and queued again.
+// "再次发送" on an item sent already: due again, and its row says so.
+TEST_F(GoodsStorePanel, SendAgainQueuesTheItemAndShowsItsStatus) {
+  Fill(4);
   goods_.WithPool([](GoodsPool& pool) { pool.SetSendStatus(3, GoodsItem::kSent, QStringLiteral("发送成功")); });
   ClickRow(3);
   panel_.RunCommand(CPanelGoodsStoreUI::kSendAgain);
   EXPECT_EQ(goods_.WithPool([](GoodsPool& p) { return p.at(3).send_status; }), GoodsItem::kQueuedAgain);
-  EXPECT_EQ(Cell(3, 6), QStringLiteral("等待再次发送"));
-
-  ClickRow(0);
-  panel_.RunCommand(CPanelGoodsStoreUI::kDelete);
-  EXPECT_EQ(PoolIds(), (QList<qint64>{1, 2, 3, 4, 5, 7, 8}));
-  EXPECT_EQ(RowTitles(), PoolIds());
-
-  List()->setCurrentIndex(QModelIndex());  // no current row: nothing happens
-  panel_.RunCommand(CPanelGoodsStoreUI::kDelete);
-  EXPECT_EQ(PoolIds().size(), 7);
+  ASSERT_TRUE(test::PumpUntil([this] { return Cell(3, 6) == QStringLiteral("等待再次发送"); }));
+  EXPECT_EQ(Cell(3, 0), QStringLiteral(" 3"));
 }
 
-TEST_F(GoodsStorePanel, ClearingAsksFirst) {
+// "删除" takes the current row's item out, and its row; with no current
+// row it does nothing.
+TEST_F(GoodsStorePanel, DeleteRemovesTheCurrentRowsItem) {
+  Fill(5);
+  ClickRow(0);
+  panel_.RunCommand(CPanelGoodsStoreUI::kDelete);
+  EXPECT_EQ(PoolIds(), (QList<qint64>{2, 3, 4, 5}));
+  ASSERT_TRUE(RowsFollow());
+  EXPECT_EQ(Tips(), QStringLiteral("我已选的商品（4 个）"));
+
+  List()->setCurrentIndex(QModelIndex());
+  panel_.RunCommand(CPanelGoodsStoreUI::kDelete);
+  EXPECT_EQ(PoolIds().size(), 4);
+}
+
+// The menu on a row, as the user opens it with the right button.
+TEST_F(GoodsStorePanel, TheRowsMenuOffersTheFiveCommands) {
+  Fill(3);
+  QStringList offered;
+  test::OnNextMenu([&offered](QMenu& menu) {
+    offered = test::MenuTexts(menu);
+    test::Choose(menu, QStringLiteral("删除"));
+  });
+  const QRect rect = List()->visualRect(panel_.model().index(1, 2));
+  emit List()->customContextMenuRequested(rect.center());
+  EXPECT_EQ(offered, (QStringList{QStringLiteral("查看详情"), QStringLiteral("打开商品页"), QStringLiteral("优先发送"),
+                                  QStringLiteral("再次发送"), QStringLiteral("删除")}));
+  EXPECT_EQ(PoolIds(), (QList<qint64>{1, 3}));
+  ASSERT_TRUE(RowsFollow());
+}
+
+TEST_F(GoodsStorePanel, ClearAsksAndEmptiesTheListOnYes) {
+  QAbstractItemModelTester tester(&panel_.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   Fill(3);
   prompt_.AnswerNext(kPromptNo);
   QTest::mouseClick(test::Find<QPushButton>(panel_, "btn_clear_source_goods"), Qt::LeftButton);
   EXPECT_EQ(prompt_.Shown().back(), (PromptBox{QStringLiteral("确认清空所有已选商品吗？"), QStringLiteral("清空"),
                                                PromptIcon::kQuestion, true, PromptButtons::kYesNo}));
   EXPECT_EQ(PoolIds().size(), 3);
+  QCoreApplication::processEvents();
   EXPECT_EQ(panel_.model().rowCount(), 3);
   prompt_.AnswerNext(kPromptYes);
   QTest::mouseClick(test::Find<QPushButton>(panel_, "btn_clear_source_goods"), Qt::LeftButton);
   EXPECT_TRUE(PoolIds().isEmpty());
-  EXPECT_EQ(panel_.model().rowCount(), 0);
+  ASSERT_TRUE(test::PumpUntil([this] { return panel_.model().rowCount() == 0; }));
   EXPECT_EQ(Tips(), QStringLiteral("我已选的商品（0 个）"));
 }
 
-TEST_F(GoodsStorePanel, TheSendEnginesRepaint) {
+// The send thread's status repaint names its entry by key: the row is
+// found wherever it is now, and waits for nothing that has left the pool.
+TEST_F(GoodsStorePanel, ASendStatusRepaintsTheRowOfItsEntry) {
   Fill(3);
+  const qint64 second = panel_.model().KeyAt(1);
   goods_.WithPool([](GoodsPool& pool) { pool.SetSendStatus(1, GoodsItem::kSent, QStringLiteral("发送成功")); });
-  panel_.RepaintSendStatus(1);
-  EXPECT_EQ(Cell(1, 0), QStringLiteral(" ○"));
-  EXPECT_EQ(Cell(1, 6), QStringLiteral("发送成功"));
-  EXPECT_EQ(panel_.model().index(1, 3).data(Qt::ToolTipRole).toString(), QStringLiteral("发送成功"));
-  panel_.RepaintSendStatus(3);  // beyond the last row
-  panel_.RepaintSendStatus(-1);
-  EXPECT_EQ(Cell(2, 0), QStringLiteral(" 2"));
+  goods_.MoveToFront(panel_.model().KeyAt(2));  // rows move before the repaint comes
+  std::atomic<bool> shown = false;
+  std::thread sender([&] {
+    events_.ShowGoodsSendStatus(second);  // waits for the UI thread
+    events_.ShowGoodsSendStatus(12345);   // no such entry
+    shown = true;
+  });
+  const bool done = test::PumpUntil([&] { return shown.load(); });
+  sender.join();
+  ASSERT_TRUE(done);
+  const int row = panel_.model().RowOfKey(second);
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(Cell(row, 0), QStringLiteral(" ○"));
+  EXPECT_EQ(Cell(row, 6), QStringLiteral("发送成功"));
+  EXPECT_EQ(panel_.model().index(row, 3).data(Qt::ToolTipRole).toString(), QStringLiteral("发送成功"));
+  EXPECT_EQ(Cell(1, 0), QStringLiteral(" 0"));
 }
 
-TEST_F(GoodsStorePanel, TheDetailBox) {
+TEST_F(GoodsStorePanel, TheDetailBoxShowsTheItemAndSavesItsTexts) {
   Fill(3);
   goods_.WithPool([](GoodsPool& pool) {
     GoodsItem g = pool.at(1);
@@ -256,7 +312,8 @@ TEST_F(GoodsStorePanel, TheDetailBox) {
   QTest::mouseClick(test::Find<QPushButton>(panel_, "btn_save_goods_detail"), Qt::LeftButton);
   EXPECT_FALSE(box->isVisible());
   EXPECT_EQ(goods_.WithPool([](GoodsPool& p) { return p.at(1).title; }), QStringLiteral("商品2 改过的标题"));
-  EXPECT_EQ(Cell(1, 2), QStringLiteral("商品2 改过的标题"));
+  EXPECT_EQ(goods_.WithPool([](GoodsPool& p) { return p.at(1).shop_name; }), QStringLiteral("小鹿旗舰店"));
+  ASSERT_TRUE(test::PumpUntil([this] { return Cell(1, 2) == QStringLiteral("商品2 改过的标题"); }));
 
   // An item without a coupon looked up yet.
   ClickRow(2);
@@ -265,7 +322,7 @@ TEST_F(GoodsStorePanel, TheDetailBox) {
             QStringLiteral("暂未提取优惠券数据，发送时会自动提取"));
 }
 
-TEST_F(GoodsStorePanel, TheFilterBoxAndTheSwitch) {
+TEST_F(GoodsStorePanel, TheFilterBoxSetsTheConditionsAndTheSwitchHidesTheLeft) {
   QTest::mouseClick(test::Find<QPushButton>(panel_, "btn_show_goods_condition"), Qt::LeftButton);
   EXPECT_TRUE(test::Find<QWidget>(panel_, "box_goods_condition")->isVisible());
   test::Find<QCheckBox>(panel_, "checkbox_condition_tmall")->setChecked(true);
@@ -293,7 +350,7 @@ TEST_F(GoodsStorePanel, TheFilterBoxAndTheSwitch) {
   EXPECT_TRUE(stores->isVisible());
 }
 
-TEST_F(GoodsStorePanel, StartAndStopTheMonitor) {
+TEST_F(GoodsStorePanel, TheMonitorsButtonsStartAndStopIt) {
   auto* start = test::Find<QPushButton>(panel_, "btn_start_monitor_stores");
   auto* stop = test::Find<QPushButton>(panel_, "btn_stop_monitor_stores");
   std::atomic<bool> waiting{false};
@@ -304,7 +361,7 @@ TEST_F(GoodsStorePanel, StartAndStopTheMonitor) {
   EXPECT_EQ(test::Find<QLabel>(panel_, "label_monitor_status")->text(), QStringLiteral("开启启动监控同步云端产品库..."));
   ASSERT_TRUE(test::PumpUntil([&] { return waiting.load(); }));
   QTest::mouseClick(stop, Qt::LeftButton);
-  monitor_.JoinMonitor();
+  ASSERT_TRUE(test::PumpUntil([this] { return monitor_.Finished(); }));
   clock_.SetWaitHook(nullptr);
   EXPECT_TRUE(start->isEnabled());
   EXPECT_FALSE(monitor_.running());

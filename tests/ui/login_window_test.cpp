@@ -41,7 +41,7 @@ class LoginWindow : public test::CloudFixture {
   ScopedPrompt use_prompt_{prompt_};
 };
 
-TEST_F(LoginWindow, Layout) {
+TEST_F(LoginWindow, ShowsEveryDocumentedControl) {
   CVmrLoginWnd w;
   w.show();
   EXPECT_EQ(w.size(), QSize(350, 500));
@@ -68,7 +68,7 @@ TEST_F(LoginWindow, Layout) {
   test::Screenshot(w, QStringLiteral("vmr_login_wnd"));
 }
 
-TEST_F(LoginWindow, TheRememberedCredentials) {
+TEST_F(LoginWindow, FillsInTheRememberedCredentials) {
   UpdateConfig([](AppConfig& c) {
     c.username = "13800138000";
     c.password = "abc123";
@@ -88,7 +88,7 @@ TEST_F(LoginWindow, TheRememberedCredentials) {
 
 // Return in either field logs in as the button does; a wrong password
 // leaves the window open with the fields as typed.
-TEST_F(LoginWindow, AWrongPasswordThenTheRightOne) {
+TEST_F(LoginWindow, AWrongPasswordIsToldThenTheRightOneLogsIn) {
   CVmrLoginWnd w;
   w.open();
   TypeAndPress(w, QStringLiteral("13800138000"), QStringLiteral("wrong"), Qt::Key_Return);
@@ -130,7 +130,7 @@ TEST_F(LoginWindow, AnUnreachableServiceWarns) {
 }
 
 // A window closed while its login runs is left alone by the worker.
-TEST_F(LoginWindow, ClosedWhileLoggingIn) {
+TEST_F(LoginWindow, ClosedWhileLoggingInTheWorkerLeavesItAlone) {
   auto* w = new CVmrLoginWnd;
   w->open();
   TypeAndPress(*w, QStringLiteral("13800138000"), QStringLiteral("abc123"), 0);

@@ -17,24 +17,24 @@
 #include "core/app_config.h"
 #include "core/app_paths.h"
 #include "core/log_sink.h"
-#include "goods/goods_manager.h"
 #include "goods/goods_picture.h"
 #include "platform/desktop.h"
 #include "platform/sim/sim_demo_world.h"
-#include "sandbox/stand_ins.h"
+#include "send/app_services.h"
 #include "send/send_engine.h"
+#include "support/demo_scene.h"
 #include "support/fake_clock.h"
 #include "support/process_state.h"
-#include "support/recording_prompt.h"
 #include "support/test_support.h"
 #include "support/widget_helpers.h"
-#include "ui/chat_list.h"
+#include "ui/chat_list_ui.h"
 #include "ui/demo_chats_wnd.h"
 #include "ui/frame_wnd.h"
 #include "ui/goods_pool_model.h"
 #include "ui/panel_goods_store.h"
 #include "ui/panel_send.h"
 #include "ui/send_log_model.h"
+#include "ui/service_events.h"
 #include "ui/vmr_login_wnd.h"
 
 namespace prunko {
@@ -43,23 +43,7 @@ namespace {
 class ProgramEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(stand_ins_.Start());
-    stand_ins_.RouteClient();
-    AppPaths paths;
-    paths.app_data_dir = dir_.path();
-    paths.temp_dir = dir_.File("prunko_temp/");
-    paths.cached_dir = dir_.File("cache/");
-    paths.log_dir = dir_.File("log/");
-    SetPaths(paths);
-    // As the sandbox leaves a fresh home: the demo account remembered, the
-    // coupon check (which needs an Alimama login) off.
-    UpdateConfig([this](AppConfig& c) {
-      c.config_path = dir_.File("config.cfg");
-      c.username = QStringLiteral("13800138000");
-      c.password = QStringLiteral("abc123");
-      c.check_coupon = 0;
-    });
-    world_.Open(ParseSimDemoChats(DefaultSimDemoChatsText()));
+    ASSERT_TRUE(scene_.started());
     // The monitor's minute and the pause after a sent item hold their
     // thread until the test ends, so exactly one pass of each runs.
     clock_.SetWaitHook([this](qint64 timeout_ms) {
@@ -77,10 +61,7 @@ class ProgramEndToEnd : public ::testing::Test {
   }
   void TearDown() override {
     OpenGate();
-    if (frame_) {
-      frame_->send_panel().engine().StopSending();
-      frame_->send_panel().engine().JoinThread();
-    }
+    EXPECT_TRUE(StopServices(services_, std::chrono::seconds(30)));
     frame_.reset();
     clock_.SetWaitHook(nullptr);
   }
@@ -90,28 +71,23 @@ class ProgramEndToEnd : public ::testing::Test {
   }
   void Click(const char* name) { QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton); }
   // The messages a demo chat received.
-  std::vector<SimMessage> ReceivedBy(WindowHandle chat) const {
+  std::vector<SimMessage> ReceivedBy(WindowHandle chat) {
     std::vector<SimMessage> mine;
-    for (const SimMessage& m : world_.Delivered()) {
+    for (const SimMessage& m : scene_.world().Delivered()) {
       if (m.chat == chat) mine.push_back(m);
     }
     return mine;
   }
 
   test::ScopedProcessState state_;
-  test::TempFolder dir_;
+  test::DemoScene scene_;  // as scripts/run starts the program
   FakeClock clock_;
   ScopedClock use_clock_{clock_};
-  sandbox::StandIns stand_ins_;  // as scripts/run serves them
-  test::RecordingPrompt prompt_;
-  ScopedPrompt use_prompt_{prompt_};
-  SimDesktop desktop_;
-  ScopedDesktop use_desktop_{desktop_};
-  SimDemoWorld world_{desktop_};
   std::mutex gate_mutex_;
   std::condition_variable gate_;
   bool gate_open_ = false;
-  GoodsManager goods_;
+  AppServices services_;
+  ServiceEvents events_{services_};
   std::unique_ptr<CFrameWnd> frame_;
 };
 
@@ -125,11 +101,12 @@ TEST_F(ProgramEndToEnd, FromLoginToTheGroups) {
   }
   ASSERT_EQ(CurrentAccount().user_id, 1000001);
 
-  frame_ = std::make_unique<CFrameWnd>(goods_);
-  CDemoChatsWnd demo_chats(world_);
+  frame_ = std::make_unique<CFrameWnd>(services_, events_);
+  CDemoChatsWnd demo_chats(scene_.world());
   frame_->InitWindow();
   frame_->SetDemoChatsWindow(&demo_chats);
   frame_->show();
+  services_.Start();
   // The authorisation window's query at start-up: the demo account's grant.
   ASSERT_TRUE(test::PumpUntil([] { return CurrentTaobaoAuth().auth_state == TaobaoAuth::kAuthorised; }));
   EXPECT_EQ(CurrentTaobaoAuth().session_key, QStringLiteral("6100e23a9f0bd1c7sessiona"));
@@ -153,7 +130,7 @@ TEST_F(ProgramEndToEnd, FromLoginToTheGroups) {
   Click("btn_save_default_pid");
   ASSERT_EQ(CurrentConfig().wx_default_pid, QStringLiteral("mm_12345678_1001_2001"));
   Click("btn_close_default_pid_box");
-  const QList<ChatTarget> before = frame_->send_panel().chats().Snapshot();
+  const QList<ChatTarget> before = services_.chats().Snapshot();
   int shared = -1;
   for (int i = 0; i < before.size(); ++i) {
     if (before[i].name == QStringLiteral("好物分享群")) shared = i;
@@ -165,11 +142,11 @@ TEST_F(ProgramEndToEnd, FromLoginToTheGroups) {
   Find<QLineEdit>("edit_chat_pid")->setText(QStringLiteral("mm_12345678_1001_2003"));
   Find<QLineEdit>("edit_chat_tail")->setText(QStringLiteral("【二群专享】"));
   Click("btn_save_chat_pid");
-  EXPECT_EQ(frame_->send_panel().chats().Snapshot()[shared].pid, QStringLiteral("mm_12345678_1001_2003"));
+  EXPECT_EQ(services_.chats().Snapshot()[shared].pid, QStringLiteral("mm_12345678_1001_2003"));
 
   Click("btn_start_send");
-  ASSERT_TRUE(prompt_.Shown().empty()) << prompt_.Shown().front().text.toStdString();
-  SendLogModel& log = frame_->send_panel().send_log();
+  ASSERT_TRUE(scene_.prompt().Shown().empty()) << scene_.prompt().Shown().front().text.toStdString();
+  SendLogModel& log = events_.send_log();
   ASSERT_TRUE(test::PumpUntil([&] { return log.rowCount() == 4; }, std::chrono::seconds(60)))
       << AppLog().Text().right(4000).toStdString();
   ASSERT_TRUE(test::PumpUntil([&] { return pool.index(0, 6).data().toString() == QStringLiteral("发送成功"); }));
@@ -177,14 +154,14 @@ TEST_F(ProgramEndToEnd, FromLoginToTheGroups) {
   // The send thread waits out the interval after the item: stopped there.
   Click("btn_stop_send");
   OpenGate();
-  SendEngine& engine = frame_->send_panel().engine();
-  engine.JoinThread();
+  SendEngine& engine = services_.engine();
+  ASSERT_TRUE(test::PumpUntil([&] { return engine.Finished(); }));
 
   // Every chat got the first item's picture and its own rendered text.
-  const GoodsItem first = goods_.WithPool([](GoodsPool& p) { return p.Snapshot().front(); });
+  const GoodsItem first = services_.goods().WithPool([](GoodsPool& p) { return p.Snapshot().front(); });
   const QString picture = PictureFile(Paths().temp_dir, PictureUrl(first));
   QStringList texts;
-  for (const ChatTarget& chat : frame_->send_panel().chats().Snapshot()) {
+  for (const ChatTarget& chat : services_.chats().Snapshot()) {
     SCOPED_TRACE(chat.name.toStdString());
     const QString* rendered =
         engine.pipeline_state().render_cache.Find(chat.kind, chat.pid, first.item_id, first.activity_id);

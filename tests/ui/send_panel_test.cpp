@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,13 +20,16 @@
 #include "core/app_config.h"
 #include "core/app_paths.h"
 #include "core/log_sink.h"
-#include "goods/goods_manager.h"
+#include "send/app_services.h"
 #include "support/process_state.h"
 #include "support/sim_scene.h"
+#include "support/temp_home.h"
 #include "support/test_support.h"
 #include "support/widget_helpers.h"
-#include "ui/chat_list.h"
+#include "ui/chat_list_ui.h"
 #include "ui/panel_send.h"
+#include "ui/send_log_model.h"
+#include "ui/service_events.h"
 
 namespace prunko {
 namespace {
@@ -33,19 +37,12 @@ namespace {
 class SendPanel : public ::testing::Test {
  protected:
   void SetUp() override {
-    AppPaths paths;
-    paths.cached_dir = dir_.File("cache/");
-    paths.temp_dir = dir_.File("temp/");
-    SetPaths(paths);
-    UpdateConfig([this](AppConfig& c) {
-      c.config_path = dir_.File("config.cfg");
-      c.qq_default_pid = "mm_12345678_1_2";
-    });
+    UpdateConfig([](AppConfig& c) { c.qq_default_pid = "mm_12345678_1_2"; });
     scene_.wechat.Start();
     scene_.wechat.OpenChat(L"家人群");
     scene_.qq.OpenChat(L"Work Group");
     scene_.wechat.OpenChat(L"一个名字足足有二十五个字的超长微信群聊名称在此处");
-    panel_ = std::make_unique<CPanelSendUI>(goods_, nullptr);
+    panel_ = std::make_unique<CPanelSendUI>(services_, events_);
     panel_->InitControl();
     panel_->resize(850, 570);
     panel_->show();
@@ -62,14 +59,17 @@ class SendPanel : public ::testing::Test {
   QString TileName(int i) { return panel_->chat_list().tile(i)->findChild<QLabel*>("label_tile_name")->text(); }
   QString TilePid(int i) { return panel_->chat_list().tile(i)->findChild<QLabel*>("label_tile_pid")->text(); }
 
+  void TearDown() override { ASSERT_TRUE(StopServices(services_, std::chrono::seconds(30))); }
+
   test::ScopedProcessState state_;
-  test::TempFolder dir_;
+  test::TempHome home_;
   test::SimScene scene_;
-  GoodsManager goods_;
+  AppServices services_;
+  ServiceEvents events_{services_};
   std::unique_ptr<CPanelSendUI> panel_;
 };
 
-TEST_F(SendPanel, Layout) {
+TEST_F(SendPanel, ShowsEveryDocumentedControl) {
   const struct {
     const char* name;
     const char* text;
@@ -108,7 +108,7 @@ TEST_F(SendPanel, Layout) {
 
 // A name of 25 characters shows its first 20 on the tile; the log keeps it
 // whole. The first tile loads the template.
-TEST_F(SendPanel, ChatTiles) {
+TEST_F(SendPanel, TilesShowTheChatsAndOfferTheirMenu) {
   CChatListUI& list = panel_->chat_list();
   ASSERT_EQ(list.count(), 3);
   const QString long_name = QStringLiteral("一个名字足足有二十五个字的超长微信群聊名称在此处");
@@ -141,10 +141,10 @@ TEST_F(SendPanel, ChatTiles) {
   test::OnNextMenu([](QMenu& shown) { test::Choose(shown, QStringLiteral("删除")); });
   RightClick(list.tile(2)->geometry().center());
   EXPECT_EQ(list.count(), 2);
-  EXPECT_EQ(panel_->chats().size(), 2);
+  EXPECT_EQ(services_.chats().size(), 2);
 }
 
-TEST_F(SendPanel, DefaultPids) {
+TEST_F(SendPanel, TheDefaultPidBoxKeepsOnlyAnAcceptedPid) {
   SetAlimamaMember(12345678, QString());
   Click("btn_show_default_pid_setting");
   ASSERT_TRUE(Find<QWidget>("box_default_pid_setting")->isVisible());
@@ -163,10 +163,10 @@ TEST_F(SendPanel, DefaultPids) {
   EXPECT_EQ(CurrentConfig().wx_default_pid, QStringLiteral("mm_12345678_1_1"));
   EXPECT_EQ(CurrentConfig().qq_default_pid, QStringLiteral("mm_12345678_1_2"));
   EXPECT_EQ(TilePid(0), QStringLiteral("mm_12345678_1_1"));
-  EXPECT_TRUE(test::ReadAll(dir_.File("config.cfg")).contains("mm_12345678_1_1"));
+  EXPECT_TRUE(test::ReadAll(home_.File("config.cfg")).contains("mm_12345678_1_1"));
 }
 
-TEST_F(SendPanel, AChatsOwnPid) {
+TEST_F(SendPanel, AChatsOwnPidAndTailFromItsTile) {
   test::OnNextMenu([](QMenu& shown) { test::Choose(shown, QStringLiteral("分群PID")); });
   RightClick(panel_->chat_list().tile(2)->geometry().center());
   ASSERT_TRUE(Find<QWidget>("box_chat_pid_setting")->isVisible());
@@ -179,11 +179,11 @@ TEST_F(SendPanel, AChatsOwnPid) {
   Click("btn_save_chat_pid");
   EXPECT_FALSE(Find<QWidget>("box_chat_pid_setting")->isVisible());
   EXPECT_EQ(TilePid(2), QStringLiteral("mm_12345678_7_7"));
-  EXPECT_EQ(panel_->chats().Snapshot()[2].tail, QStringLiteral("【家人专享】"));
+  EXPECT_EQ(services_.chats().Snapshot()[2].tail, QStringLiteral("【家人专享】"));
   EXPECT_EQ(CurrentConfig().chat_pids.back().chat_name, QStringLiteral("家人群"));
 }
 
-TEST_F(SendPanel, SendSettings) {
+TEST_F(SendPanel, TheSendSettingsBoxRepairsAndSaves) {
   Click("btn_show_send_setting");
   EXPECT_EQ(Find<QLineEdit>("edit_send_interval_time")->text(), QStringLiteral("5"));
   test::Screenshot(*panel_, QStringLiteral("panel_send_settings"));
@@ -199,7 +199,7 @@ TEST_F(SendPanel, SendSettings) {
   EXPECT_EQ(Find<QLineEdit>("edit_send_interval_time")->text(), QStringLiteral("0"));  // as typed
 }
 
-TEST_F(SendPanel, TimeWindows) {
+TEST_F(SendPanel, TheTimerBoxRefusesAWindowBackwards) {
   test::RecordingPrompt prompt;
   ScopedPrompt use_prompt(prompt);
   Click("btn_show_timer_setting");
@@ -226,18 +226,19 @@ TEST_F(SendPanel, TimeWindows) {
   active->setChecked(true);
   EXPECT_EQ(active->text(), QStringLiteral("已启用"));
   Click("btn_close_timer_box");
-  EXPECT_TRUE(test::ReadAll(dir_.File("config.cfg")).contains("9"));
+  EXPECT_TRUE(test::ReadAll(home_.File("config.cfg")).contains("9"));
 }
 
 // Records come from the send thread, which waits until each is shown.
-TEST_F(SendPanel, TheSendLog) {
+TEST_F(SendPanel, RecordsFromTheSendThreadFillTheLog) {
   std::atomic<bool> finished = false;
+  QAbstractItemModelTester tester(&events_.send_log(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   std::thread sender([this, &finished] {
     for (int i = 0; i < 3; ++i) {
-      panel_->ShowGoodsSendRecord({SendRecord::kQq, QStringLiteral("保温杯%1").arg(i), i != 1, QStringLiteral(" 失败")});
+      events_.ShowGoodsSendRecord({ChatKind::kQq, QStringLiteral("保温杯%1").arg(i), i != 1, QStringLiteral(" 失败")});
     }
-    panel_->ShowGoodsSendRecord({SendRecord::kWeChat, QString(), false, QString()});  // no title: no row
-    panel_->ShowSendProgress(QStringLiteral("[实时进度 09:00:00]  发送成功"));
+    events_.ShowGoodsSendRecord({ChatKind::kWeChat, QString(), false, QString()});  // no title: no row
+    events_.ShowSendProgress(QStringLiteral("[实时进度 09:00:00]  发送成功"));
     finished = true;
   });
   // Each call waits for the UI thread, so the thread ends only while it is pumped.
@@ -247,11 +248,11 @@ TEST_F(SendPanel, TheSendLog) {
   sender.join();
   ASSERT_TRUE(shown);
   EXPECT_EQ(Find<QLabel>("label_send_count")->text(), QStringLiteral("（3个）"));
-  EXPECT_EQ(panel_->send_log().index(1, 2).data().toString(), QStringLiteral(" 失败"));
-  EXPECT_EQ(panel_->send_log().index(0, 0).data().toString(), QStringLiteral(" QQ"));
+  EXPECT_EQ(events_.send_log().index(1, 2).data().toString(), QStringLiteral(" 失败"));
+  EXPECT_EQ(events_.send_log().index(0, 0).data().toString(), QStringLiteral(" QQ"));
 }
 
-TEST_F(SendPanel, StartAndStop) {
+TEST_F(SendPanel, StartNeedsAnAuthorisationAndStopEnablesItAgain) {
   test::RecordingPrompt prompt;
   ScopedPrompt use_prompt(prompt);
   Click("btn_start_send");  // nobody is logged in to Alimama or authorised
@@ -263,7 +264,7 @@ TEST_F(SendPanel, StartAndStop) {
   EXPECT_TRUE(Find<QPushButton>("btn_stop_send")->isEnabled());
   Click("btn_stop_send");
   EXPECT_TRUE(Find<QPushButton>("btn_start_send")->isEnabled());
-  panel_->engine().JoinThread();
+  EXPECT_TRUE(test::PumpUntil([this] { return services_.engine().Finished(); }));
 }
 
 }  // namespace

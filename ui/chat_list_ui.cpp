@@ -1,4 +1,4 @@
-#include "ui/chat_list.h"
+#include "ui/chat_list_ui.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -37,16 +37,15 @@ void CChatListUI::ClearChatItems() {
   selected_ = -1;
 }
 
-void CChatListUI::AddChatItem(int kind, const QString& name, const QString& pid_line) {
+void CChatListUI::AddChatItem(ChatKind kind, const QString& name, const QString& pid_line) {
   LogPrint(loaded_template_ ? u"直接创建聊天列表Item" : u"先加载聊天列表XML模板，再创建聊天列表");
   loaded_template_ = true;
   auto* tile = new QFrame(this);
   Ui::ChatItem item;
   item.setupUi(tile);
-  const bool wechat = kind == ChatTarget::kWeChat;
-  LogPrint(u"将%s“%s”显示在列表上", wechat ? QStringLiteral("微信") : QStringLiteral("QQ"), name);
-  item.btn_chat_client->setText(wechat ? QStringLiteral("微信") : QStringLiteral("QQ"));
-  item.btn_chat_client->setProperty("client", wechat ? QStringLiteral("wechat") : QStringLiteral("qq"));
+  LogPrint(u"将%s“%s”显示在列表上", ChatKindName(kind), name);
+  item.btn_chat_client->setText(ChatKindName(kind));
+  item.btn_chat_client->setProperty("client", kind == ChatKind::kWeChat ? QStringLiteral("wechat") : QStringLiteral("qq"));
   item.label_tile_name->setText(name.left(kNameChars));
   item.label_tile_pid->setText(pid_line);
   tile->setProperty("hot", false);

@@ -23,7 +23,7 @@ class CChatListUI final : public QWidget, public ChatListView {
 
   // ChatListView (UI thread).
   void ClearChatItems() override;
-  void AddChatItem(int kind, const QString& name, const QString& pid_line) override;
+  void AddChatItem(ChatKind kind, const QString& name, const QString& pid_line) override;
   void RemoveChatItem(int index) override;
 
   int count() const { return static_cast<int>(tiles_.size()); }

@@ -12,7 +12,7 @@ namespace prunko {
 
 // The send panel's status line: the last line given, "[实时进度 hh:mm:ss]
 // text", posted to the listener as it changes. Any thread.
-class SendStatus {
+class SendStatusLine {
  public:
   static constexpr qsizetype kMaxChars = 255;
 

@@ -1,15 +1,15 @@
-#include "send/send_status.h"
+#include "send/send_status_line.h"
 
 #include "core/date_util.h"
 
 namespace prunko {
 
-void SendStatus::SetListener(SendListener* listener) {
+void SendStatusLine::SetListener(SendListener* listener) {
   std::lock_guard lock(mutex_);
   listener_ = listener;
 }
 
-void SendStatus::ShowArgs(QStringView format, std::span<const FormatArg> args) {
+void SendStatusLine::ShowArgs(QStringView format, std::span<const FormatArg> args) {
   const QString status = FormatString(u"[实时进度 %s]  %s", TimeString(), FormatArgs(format, args, kMaxChars));
   SendListener* listener = nullptr;
   {
@@ -20,7 +20,7 @@ void SendStatus::ShowArgs(QStringView format, std::span<const FormatArg> args) {
   if (listener) listener->ShowSendProgress(status);
 }
 
-QString SendStatus::Text() const {
+QString SendStatusLine::Text() const {
   std::lock_guard lock(mutex_);
   return text_;
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "chat/chat_list.h"
+#include "cloud/goods_monitor.h"
+#include "goods/goods_manager.h"
+#include "send/pipeline_calls.h"
+#include "send/send_engine.h"
+#include "send/send_listener.h"
+
+namespace prunko {
+
+// The services of the running program, with one owner: the goods pool and
+// its workers (the save thread and the picture worker), the goods monitor,
+// the chat list and the send engine. main.cpp makes it before the windows
+// and starts it once the frame exists; windows and panels ask it to act and
+// follow what it reports through the listeners, which the UI side sets.
+//
+// Threads: the UI thread makes, starts, stops and ends it. Stop never
+// waits; the UI thread goes on serving its events (the workers may be
+// waiting for it to show a report) until Finished(), and only then ends it.
+class AppServices {
+ public:
+  explicit AppServices(const PipelineCalls& calls = ServicePipelineCalls());
+  // Joins every worker: see the class comment.
+  ~AppServices() = default;
+  AppServices(const AppServices&) = delete;
+  AppServices& operator=(const AppServices&) = delete;
+
+  GoodsManager& goods() { return goods_; }
+  GoodsMonitor& monitor() { return monitor_; }
+  ChatList& chats() { return chats_; }
+  SendEngine& engine() { return engine_; }
+
+  // The UI side's listeners, not owned (null: none). Set before Start;
+  // cleared before they go.
+  void SetListeners(PoolListener* pool, MonitorListener* monitor, SendListener* send);
+
+  // The frame's start-up, once: the send history of the last days, the
+  // pool's workers and its saved items, the list of collection groups.
+  void Start();
+  // Asks every worker to end: sending stops as the stop button stops it,
+  // the monitor and the pool's workers end within their current step.
+  void Stop();
+  // Every worker has ended, or none started.
+  bool Finished() const;
+
+ private:
+  GoodsManager goods_;
+  ChatList chats_;
+  GoodsMonitor monitor_{goods_};
+  SendEngine engine_;
+};
+
+}  // namespace prunko
