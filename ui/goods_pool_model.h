@@ -30,13 +30,14 @@ struct PoolEvent {
 class GoodsPoolModel final : public QAbstractTableModel {
   Q_OBJECT
  public:
-  static constexpr std::array<ListColumn, kGoodsColumns> kColumns{{{u"序号", 50},
-                                                                  {u"类型", 40},
+  // The goods names take what the others leave.
+  static constexpr std::array<ListColumn, kGoodsColumns> kColumns{{{u"序号", 46},
+                                                                  {u"类型", 38},
                                                                   {u"商品名", 0},
-                                                                  {u"佣金", 50},
-                                                                  {u"销量", 60},
-                                                                  {u"券后价", 60},
-                                                                  {u"发送状态", 110}}};
+                                                                  {u"佣金", 44},
+                                                                  {u"销量", 52},
+                                                                  {u"券后价", 52},
+                                                                  {u"发送状态", 92}}};
 
   using QAbstractTableModel::QAbstractTableModel;
 

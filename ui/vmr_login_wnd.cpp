@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "core/app_config.h"
+#include "core/format.h"
 #include "core/prompt.h"
+#include "core/version.h"
 #include "net/endpoints.h"
 #include "platform/shell.h"
 #include "ui/caption_drag.h"
@@ -47,7 +49,7 @@ std::atomic<int> CVmrLoginWnd::running_logins_{0};
 CVmrLoginWnd::CVmrLoginWnd(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::CVmrLoginWnd>()) {
   ui_->setupUi(this);
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-  setWindowTitle(QString::fromUtf16(kTitle));
+  setWindowTitle(FormatString(u"用户登录 - %s", QString::fromUtf16(kProgramTitle)));
   setWindowIcon(ProgramIcon());
   ui_->btn_logo->setIcon(ProgramIcon());
   new HoverBrightens(ui_->btn_logo);

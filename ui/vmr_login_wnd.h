@@ -20,7 +20,6 @@ class CVmrLoginWnd;
 class CVmrLoginWnd final : public QDialog {
   Q_OBJECT
  public:
-  static constexpr char16_t kTitle[] = u"用户登录 - Velmorind微信助手";
   static constexpr char16_t kLoggingIn[] = u"正在登陆...";
 
   explicit CVmrLoginWnd(QWidget* parent = nullptr);

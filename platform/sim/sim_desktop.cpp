@@ -172,11 +172,6 @@ bool SimDesktop::ScreenSaverActive() const {
   return screen_saver_active_;
 }
 
-void SimDesktop::SetScreenSaverActiveForTests(bool active) {
-  std::lock_guard lock(mutex_);
-  screen_saver_active_ = active;
-}
-
 std::uint32_t SimDesktop::ExecutionState() const {
   std::lock_guard lock(mutex_);
   return execution_state_;

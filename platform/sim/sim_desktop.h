@@ -94,7 +94,6 @@ class SimDesktop final : public Desktop {
   std::optional<ClipboardBytes> ClipboardData(const std::wstring& format_name) const;
   bool ClipboardOpen() const;
   bool ScreenSaverActive() const;
-  void SetScreenSaverActiveForTests(bool active);
   std::uint32_t ExecutionState() const;
   // Every message the window got, as "WM_KEYDOWN('V', 0)".
   std::vector<std::string> MessagesReceivedBy(WindowHandle window) const;

@@ -63,6 +63,74 @@ class SenderTest : public ::testing::Test {
   WindowHandle editor_ = 0;
 };
 
+using Journal = std::vector<std::string>;
+
+// The journal's parts, in order, as one.
+inline Journal Join(std::initializer_list<Journal> parts) {
+  Journal joined;
+  for (const Journal& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+  return joined;
+}
+
+// The journal blocks both senders share, for a chat window `chat`.
+
+// A minimised chat restored at the bottom of the windows, the focus and the
+// foreground given back to the user's editor (104), then a second.
+inline Journal RestoreBehindTheEditor(const std::string& chat) {
+  return {"IsIconic(" + chat + ")",
+          "GetForegroundWindow()",
+          "SendMessage(" + chat + ", WM_SYSCOMMAND, SC_RESTORE, 0)",
+          "SetWindowPos(" + chat + ", HWND_BOTTOM, 0, 0, 0, 0, SWP_NOSIZE|SWP_NOMOVE)",
+          "SetFocus(104)",
+          "SetForegroundWindow(104)",
+          "Sleep(1000)"};
+}
+
+// Mode 0: the chat brought to the front, the real mouse clicked at the
+// input box `at` ("x, y" on the screen), Ctrl+V, `wait_before_send`, Alt+S.
+inline Journal ForegroundPasteSend(const std::string& chat, const std::string& at, int wait_before_send) {
+  return {"SendMessage(" + chat + ", WM_SYSCOMMAND, SC_RESTORE, 0)",
+          "IsWindowVisible(" + chat + ")",
+          "SetForegroundWindow(" + chat + ")",
+          "Sleep(100)",
+          "GetForegroundWindow()",
+          "Sleep(200)",
+          "GetWindowRect(" + chat + ")",
+          "Sleep(1000)",
+          "SetCursorPos(" + at + ")",
+          "MouseEvent(MOUSEEVENTF_LEFTDOWN)",
+          "MouseEvent(MOUSEEVENTF_LEFTUP)",
+          "Sleep(200)",
+          "KeybdEvent(VK_CONTROL, 0)",
+          "Sleep(50)",
+          "KeybdEvent('V', 0)",
+          "Sleep(50)",
+          "KeybdEvent('V', KEYEVENTF_KEYUP)",
+          "Sleep(50)",
+          "KeybdEvent(VK_CONTROL, KEYEVENTF_KEYUP)",
+          "Sleep(" + std::to_string(wait_before_send) + ")",
+          "KeybdEvent(VK_MENU, 0)",
+          "KeybdEvent('S', 0)",
+          "KeybdEvent('S', KEYEVENTF_KEYUP)",
+          "KeybdEvent(VK_MENU, KEYEVENTF_KEYUP)"};
+}
+
+// Ctrl held in the keyboard state the test's thread (7001) shares with the
+// chat's (`thread`): attached, set twice (GetKeyState reads -127, never -1).
+inline Journal HoldSharedCtrl(const std::string& thread) {
+  return {"AttachThreadInput(" + thread + ", 7001, 1)",
+          "Sleep(50)",
+          "GetKeyboardState()",
+          "SetKeyboardState(VK_CONTROL=0xFF)",
+          "Sleep(50)",
+          "GetKeyState(VK_CONTROL)",
+          "SetKeyboardState(VK_CONTROL=0xFF)"};
+}
+// ... and let go, detached.
+inline Journal ReleaseSharedCtrl(const std::string& thread) {
+  return {"GetKeyboardState()", "SetKeyboardState(VK_CONTROL=0x01)", "AttachThreadInput(" + thread + ", 7001, 0)"};
+}
+
 // Journal lines, one a line, for a readable failure.
 inline std::string Lines(const std::vector<std::string>& journal) {
   std::string text;

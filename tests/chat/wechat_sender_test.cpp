@@ -6,14 +6,7 @@
 namespace prunko::test {
 namespace {
 
-using Journal = std::vector<std::string>;
 using WeChatSender = SenderTest;
-
-Journal Join(std::initializer_list<Journal> parts) {
-  Journal joined;
-  for (const Journal& part : parts) joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
-}
 
 const Journal kPutPicture{
     "FindWindow(WeChatMainWndForPC, NULL)",
@@ -31,12 +24,10 @@ const Journal kPutText{
     "CloseClipboard()",
 };
 
-// Mode 2's paste and send, entirely by window messages.
-const Journal kBackgroundPasteSend{
-    "IsIconic(102)",
-    "GetForegroundWindow()",
+// Two clicks by message into the input box, (right - 150, bottom - 65).
+const Journal kDoubleClickInputBox{
     "GetWindowRect(102)",
-    "ScreenToClient(102, 750, 635)",  // (right - 150, bottom - 65)
+    "ScreenToClient(102, 750, 635)",
     "SendMessage(102, WM_LBUTTONDOWN, MK_LBUTTON, 0x02170226)",
     "Sleep(50)",
     "SendMessage(102, WM_LBUTTONUP, 0, 0x02170226)",
@@ -44,40 +35,23 @@ const Journal kBackgroundPasteSend{
     "ScreenToClient(102, 750, 635)",
     "SendMessage(102, WM_LBUTTONDOWN, MK_LBUTTON, 0x02170226)",
     "SendMessage(102, WM_LBUTTONUP, 0, 0x02170226)",
-    "Sleep(20)",
-    "GetWindowThread(102)",
-    "GetCurrentThreadId()",
-    "AttachThreadInput(2001, 7001, 1)",
-    "Sleep(50)",
-    "GetKeyboardState()",
-    "SetKeyboardState(VK_CONTROL=0xFF)",
-    "Sleep(50)",
-    "GetKeyState(VK_CONTROL)",
-    "SetKeyboardState(VK_CONTROL=0xFF)",
-    "SendMessage(102, WM_KEYDOWN, 'V', 0)",
-    "Sleep(50)",
-    "SendMessage(102, WM_KEYUP, 'V', 0)",
-    "GetKeyboardState()",
-    "SetKeyboardState(VK_CONTROL=0x01)",
-    "AttachThreadInput(2001, 7001, 0)",
-    "Sleep(300)",
-    "PostMessage(102, WM_SYSKEYDOWN, 'S', 0x20000000)",
-    "IsWindowVisible(104)",
-    "GetForegroundWindow()",
 };
+
+// Mode 2's paste and send, entirely by window messages.
+const Journal kBackgroundPasteSend = Join({
+    {"IsIconic(102)", "GetForegroundWindow()"},
+    kDoubleClickInputBox,
+    {"Sleep(20)", "GetWindowThread(102)", "GetCurrentThreadId()"},
+    HoldSharedCtrl("2001"),
+    {"SendMessage(102, WM_KEYDOWN, 'V', 0)", "Sleep(50)", "SendMessage(102, WM_KEYUP, 'V', 0)"},
+    ReleaseSharedCtrl("2001"),
+    {"Sleep(300)", "PostMessage(102, WM_SYSKEYDOWN, 'S', 0x20000000)", "IsWindowVisible(104)",
+     "GetForegroundWindow()"},
+});
 
 // Mode 1's, after the window is restored: clicks by message, the real Ctrl,
 // the send button.
-const Journal kHalfBackgroundPasteSend{
-    "GetWindowRect(102)",
-    "ScreenToClient(102, 750, 635)",
-    "SendMessage(102, WM_LBUTTONDOWN, MK_LBUTTON, 0x02170226)",
-    "Sleep(50)",
-    "SendMessage(102, WM_LBUTTONUP, 0, 0x02170226)",
-    "Sleep(200)",
-    "ScreenToClient(102, 750, 635)",
-    "SendMessage(102, WM_LBUTTONDOWN, MK_LBUTTON, 0x02170226)",
-    "SendMessage(102, WM_LBUTTONUP, 0, 0x02170226)",
+const Journal kHalfBackgroundPasteSend = Join({kDoubleClickInputBox, {
     "Sleep(100)",
     "Sleep(50)",
     "KeybdEvent(VK_CONTROL, 0)",
@@ -91,7 +65,7 @@ const Journal kHalfBackgroundPasteSend{
     "SendMessage(102, WM_LBUTTONDOWN, MK_LBUTTON, 0x02440294)",
     "Sleep(50)",
     "SendMessage(102, WM_LBUTTONUP, 0, 0x02440294)",
-};
+}});
 
 const std::vector<SimMessage> kPictureThenText{
     {102, QStringLiteral("家人群"), {QStringLiteral("C:\\pic\\a.jpg")}, QString()},
@@ -116,15 +90,6 @@ TEST_F(WeChatSender, HalfBackgroundModeClicksTheFullCachesAlertAway) {
   scene_.desktop.MinimiseWindow(wechat_chat_);
   scene_.desktop.ClearJournal();
   EXPECT_EQ(SendWeChat(), kSendDone);
-  const Journal restore{
-      "IsIconic(102)",
-      "GetForegroundWindow()",
-      "SendMessage(102, WM_SYSCOMMAND, SC_RESTORE, 0)",
-      "SetWindowPos(102, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOSIZE|SWP_NOMOVE)",
-      "SetFocus(104)",
-      "SetForegroundWindow(104)",
-      "Sleep(1000)",
-  };
   const Journal alert{
       "Sleep(1000)",
       "FindWindow(AlertDialog, 微信)",
@@ -136,7 +101,7 @@ TEST_F(WeChatSender, HalfBackgroundModeClicksTheFullCachesAlertAway) {
       "PostMessage(105, WM_LBUTTONUP, 0, 0x00140118)",
       "Sleep(2000)",
   };
-  EXPECT_EQ(scene_.desktop.Journal(), Join({kPutPicture, restore, kHalfBackgroundPasteSend, alert, kPutText,
+  EXPECT_EQ(scene_.desktop.Journal(), Join({kPutPicture, RestoreBehindTheEditor("102"), kHalfBackgroundPasteSend, alert, kPutText,
                                             {"IsIconic(102)"}, kHalfBackgroundPasteSend}))
       << Lines(scene_.desktop.Journal());
   EXPECT_FALSE(scene_.desktop.WindowState(105));  // the alert is gone
@@ -149,35 +114,10 @@ TEST_F(WeChatSender, HalfBackgroundModeClicksTheFullCachesAlertAway) {
 TEST_F(WeChatSender, ForegroundModeTypesAltSInTheChat) {
   Configure(0);
   EXPECT_EQ(SendWeChat(), kSendDone);
-  EXPECT_TRUE(HasBlock(scene_.desktop.Journal(), {
-      "SendMessage(102, WM_SYSCOMMAND, SC_RESTORE, 0)",
-      "IsWindowVisible(102)",
-      "SetForegroundWindow(102)",
-      "Sleep(100)",
-      "GetForegroundWindow()",
-      "Sleep(200)",
-      "GetWindowRect(102)",
-      "Sleep(1000)",
-      "SetCursorPos(750, 635)",
-      "MouseEvent(MOUSEEVENTF_LEFTDOWN)",
-      "MouseEvent(MOUSEEVENTF_LEFTUP)",
-      "Sleep(200)",
-      "KeybdEvent(VK_CONTROL, 0)",
-      "Sleep(50)",
-      "KeybdEvent('V', 0)",
-      "Sleep(50)",
-      "KeybdEvent('V', KEYEVENTF_KEYUP)",
-      "Sleep(50)",
-      "KeybdEvent(VK_CONTROL, KEYEVENTF_KEYUP)",
-      "Sleep(500)",
-      "KeybdEvent(VK_MENU, 0)",
-      "KeybdEvent('S', 0)",
-      "KeybdEvent('S', KEYEVENTF_KEYUP)",
-      "KeybdEvent(VK_MENU, KEYEVENTF_KEYUP)",
-      "Sleep(1000)",
-      "FindWindow(AlertDialog, 微信)",
-      "Sleep(2000)",
-  })) << Lines(scene_.desktop.Journal());
+  EXPECT_TRUE(HasBlock(scene_.desktop.Journal(),
+                       Join({ForegroundPasteSend("102", "750, 635", 500),
+                             {"Sleep(1000)", "FindWindow(AlertDialog, 微信)", "Sleep(2000)"}})))
+      << Lines(scene_.desktop.Journal());
   EXPECT_EQ(scene_.wechat.Delivered(), kPictureThenText);
   ExpectNoKeyHeld();
 }

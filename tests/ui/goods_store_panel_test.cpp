@@ -19,6 +19,7 @@
 #include "goods/goods_manager.h"
 #include "send/app_services.h"
 #include "support/recording_prompt.h"
+#include "support/sample_goods.h"
 #include "support/widget_helpers.h"
 #include "ui/goods_pool_model.h"
 #include "ui/panel_goods_store.h"
@@ -162,6 +163,22 @@ TEST_F(GoodsStorePanel, ShowsEachEntryAsARowWithItsTexts) {
   ASSERT_TRUE(RowsFollow());
   EXPECT_EQ(Cell(0, 0), QStringLiteral(" 0"));
   EXPECT_EQ(Tips(), QStringLiteral("我已选的商品（4 个）"));
+}
+
+// A full pool: its count is read whole beside the title, and the goods
+// names get the room the other columns leave.
+TEST_F(GoodsStorePanel, AFullPoolsCountAndNamesAreReadWhole) {
+  for (const GoodsItem& g : test::SampleGoods(GoodsPool::kRoom)) goods_.AddGoods(g, false, false, false);
+  ASSERT_TRUE(test::PumpUntil([this] { return panel_.model().rowCount() == GoodsPool::kRoom; }));
+  auto* tips = test::Find<QLabel>(panel_, "label_source_goods_tips");
+  EXPECT_EQ(tips->text(), QStringLiteral("我已选的商品（30000 个）"));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_GE(tips->width(), tips->fontMetrics().horizontalAdvance(tips->text()));
+  for (int column = 0; column < kGoodsColumns; ++column) {
+    if (column == kTitleColumn) continue;
+    EXPECT_GT(List()->columnWidth(kTitleColumn), List()->columnWidth(column)) << column;
+  }
+  test::Screenshot(panel_, QStringLiteral("panel_goods_store_full"));
 }
 
 // Rows 2, 7 and 4 picked with Ctrl: exactly those go; one row alone only
