@@ -13,7 +13,7 @@ namespace prunko {
 // The send panel's chat tiles: one 277 x 50 tile per chat with the client's
 // badge, the chat's name (its first 20 characters) and the PID line. A
 // right click on a tile selects it and asks for the menu; between tiles it
-// clears the selection.
+// clears the selection. UI thread only.
 class CChatListUI final : public QWidget, public ChatListView {
   Q_OBJECT
  public:

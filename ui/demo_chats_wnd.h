@@ -17,7 +17,8 @@ class CDemoChatsWnd;
 
 // The demo run's window onto its simulated chats: each chat with the number
 // of messages it received, and the chosen chat's messages as they arrive
-// (picture thumbnail and text). Hidden, never destroyed, when closed.
+// (picture thumbnail and text). Hidden, never destroyed, when closed. UI
+// thread only.
 class CDemoChatsWnd final : public QWidget {
   Q_OBJECT
  public:

@@ -11,7 +11,7 @@ class CExitWnd;
 }
 
 // "关闭提醒": hide to the notification area or quit. Its result: 0 closed,
-// 1 hide, 2 quit.
+// 1 hide, 2 quit. UI thread only.
 class CExitWnd final : public QDialog {
   Q_OBJECT
  public:

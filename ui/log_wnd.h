@@ -15,6 +15,8 @@ class CLogWnd;
 
 // The log window: the last 30000 to 31000 characters of the log, kept up to
 // date while it is shown. Hidden, never destroyed, by its close button.
+// UI thread, but for LogTextChanged, which any printing thread calls and
+// which only posts.
 class CLogWnd final : public QWidget, public LogSinkListener {
   Q_OBJECT
  public:

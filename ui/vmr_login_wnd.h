@@ -16,7 +16,8 @@ class CVmrLoginWnd;
 
 // The account login window: the mobile number and password of the cloud
 // account, the login on a worker, and result 1 once it succeeded. Closing
-// it any other way gives 0, which ends the program.
+// it any other way gives 0, which ends the program. UI thread only; the
+// worker reaches the window only by posts that a closed window drops.
 class CVmrLoginWnd final : public QDialog {
   Q_OBJECT
  public:
