@@ -60,7 +60,6 @@ class CFrameWnd final : public QWidget {
   void SetDemoChatsWindow(QWidget* window);
 
   CLogWnd& log_window() { return *log_window_; }
-  CPanelGoodsStoreUI& goods_store() { return *goods_store_; }
   CPanelSendUI& send_panel() { return *send_; }
   QSystemTrayIcon& tray() { return *tray_; }
   // The name of the avatar's picture ("User/ok.png", "User/fail.png").

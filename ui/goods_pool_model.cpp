@@ -29,9 +29,9 @@ void GoodsPoolModel::Apply(const QList<PoolEvent>& events) {
     const PoolEvent& event = events[i];
     switch (event.kind) {
       case PoolEvent::kAdded: {
-        QList<PoolEvent> run;
-        for (; i < events.size() && events[i].kind == PoolEvent::kAdded; ++i) run.append(events[i]);
-        Add(run);
+        const qsizetype first = i;
+        while (i < events.size() && events[i].kind == PoolEvent::kAdded) ++i;
+        Add(std::span<const PoolEvent>(events.constData() + first, static_cast<size_t>(i - first)));
         continue;
       }
       case PoolEvent::kChanged:
@@ -48,9 +48,9 @@ void GoodsPoolModel::Apply(const QList<PoolEvent>& events) {
   }
 }
 
-void GoodsPoolModel::Add(const QList<PoolEvent>& added) {
+void GoodsPoolModel::Add(std::span<const PoolEvent> added) {
   // Rows at the top come in reverse: the last added is the first row.
-  qsizetype i = 0;
+  size_t i = 0;
   while (i < added.size()) {
     const bool at_front = added[i].at_front;
     QList<Row> run;

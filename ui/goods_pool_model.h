@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <array>
+#include <span>
 
 #include "goods/goods_item.h"
 #include "goods/goods_texts.h"
@@ -31,12 +32,12 @@ class GoodsPoolModel final : public QAbstractTableModel {
   Q_OBJECT
  public:
   // The goods names take what the others leave.
-  static constexpr std::array<ListColumn, kGoodsColumns> kColumns{{{u"序号", 46},
+  static constexpr std::array<ListColumn, kGoodsColumns> kColumns{{{u"序号", 44},
                                                                   {u"类型", 38},
                                                                   {u"商品名", 0},
                                                                   {u"佣金", 44},
-                                                                  {u"销量", 52},
-                                                                  {u"券后价", 52},
+                                                                  {u"销量", 50},
+                                                                  {u"券后价", 62},
                                                                   {u"发送状态", 92}}};
 
   using QAbstractTableModel::QAbstractTableModel;
@@ -63,7 +64,7 @@ class GoodsPoolModel final : public QAbstractTableModel {
     GoodsRowTexts texts;
     QString tooltip;
   };
-  void Add(const QList<PoolEvent>& added);
+  void Add(std::span<const PoolEvent> added);
   void Insert(int at, QList<Row> rows);
   void Change(const GoodsItem& item, PoolChange change);
   void MoveToFront(int row, const GoodsItem& item);

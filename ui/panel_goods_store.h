@@ -43,8 +43,6 @@ class CPanelGoodsStoreUI final : public QWidget {
   // A command of the list's menu on the current row.
   void RunCommand(int command);
 
-  GoodsPoolModel& model() { return model_; }
-
  private:
   void ConnectControls();
   QCheckBox* AddSourceCheckBox(QWidget* box, int index, const QString& text, bool checked);

@@ -125,7 +125,7 @@ TEST_F(FrameWindow, ShowsEveryDocumentedControlAndTheSavedPool) {
     EXPECT_TRUE(test::Find<QPushButton>(frame_, name)->isVisible()) << name;
   }
   EXPECT_FALSE(test::Find<QPushButton>(frame_, "restorebtn")->isVisible());
-  ASSERT_TRUE(test::PumpUntil([this] { return frame_.goods_store().model().rowCount() == 8; }));
+  ASSERT_TRUE(test::PumpUntil([this] { return events_.goods_model().rowCount() == 8; }));
   test::Screenshot(frame_, QStringLiteral("frame_wnd"));
 }
 

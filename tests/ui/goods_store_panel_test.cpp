@@ -68,7 +68,8 @@ class GoodsStorePanel : public test::CloudFixture {
     return test::PumpUntil([this] { return RowTitles() == PoolIds(); });
   }
   QTableView* List() { return test::Find<QTableView>(panel_, "list_goods"); }
-  QString Cell(int row, int column) { return panel_.model().index(row, column).data().toString(); }
+  GoodsPoolModel& Model() { return events_.goods_model(); }
+  QString Cell(int row, int column) { return Model().index(row, column).data().toString(); }
   QList<qint64> PoolIds() {
     return goods_.WithPool([](GoodsPool& pool) {
       QList<qint64> ids;
@@ -78,11 +79,11 @@ class GoodsStorePanel : public test::CloudFixture {
   }
   QList<qint64> RowTitles() {
     QList<qint64> ids;
-    for (int row = 0; row < panel_.model().rowCount(); ++row) ids.append(Cell(row, 2).section(u' ', -1).toLongLong());
+    for (int row = 0; row < Model().rowCount(); ++row) ids.append(Cell(row, 2).section(u' ', -1).toLongLong());
     return ids;
   }
   void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const QRect rect = List()->visualRect(panel_.model().index(row, 2));
+    const QRect rect = List()->visualRect(Model().index(row, 2));
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, modifiers, rect.center());
   }
   QString Tips() { return test::Find<QLabel>(panel_, "label_source_goods_tips")->text(); }
@@ -136,13 +137,13 @@ TEST_F(GoodsStorePanel, ShowsEveryDocumentedControl) {
   EXPECT_EQ(groups->findChildren<QCheckBox*>()[0]->text(), QStringLiteral("精品服饰采集群"));
   EXPECT_EQ(groups->height(), 32);
   const QStringList headers = {"序号", "类型", "商品名", "佣金", "销量", "券后价", "发送状态"};
-  for (int c = 0; c < 7; ++c) EXPECT_EQ(panel_.model().headerData(c, Qt::Horizontal).toString(), headers[c]);
+  for (int c = 0; c < 7; ++c) EXPECT_EQ(Model().headerData(c, Qt::Horizontal).toString(), headers[c]);
   Fill(12);
   test::Screenshot(panel_, QStringLiteral("panel_goods_store"));
 }
 
 TEST_F(GoodsStorePanel, ShowsEachEntryAsARowWithItsTexts) {
-  QAbstractItemModelTester tester(&panel_.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester tester(&Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   Fill(3);
   EXPECT_EQ(Tips(), QStringLiteral("我已选的商品（3 个）"));
   EXPECT_EQ(Cell(0, 0), QStringLiteral(" 0"));
@@ -169,7 +170,7 @@ TEST_F(GoodsStorePanel, ShowsEachEntryAsARowWithItsTexts) {
 // names get the room the other columns leave.
 TEST_F(GoodsStorePanel, AFullPoolsCountAndNamesAreReadWhole) {
   for (const GoodsItem& g : test::SampleGoods(GoodsPool::kRoom)) goods_.AddGoods(g, false, false, false);
-  ASSERT_TRUE(test::PumpUntil([this] { return panel_.model().rowCount() == GoodsPool::kRoom; }));
+  ASSERT_TRUE(test::PumpUntil([this] { return Model().rowCount() == GoodsPool::kRoom; }));
   auto* tips = test::Find<QLabel>(panel_, "label_source_goods_tips");
   EXPECT_EQ(tips->text(), QStringLiteral("我已选的商品（30000 个）"));
   QCoreApplication::sendPostedEvents();
@@ -184,7 +185,7 @@ TEST_F(GoodsStorePanel, AFullPoolsCountAndNamesAreReadWhole) {
 // Rows 2, 7 and 4 picked with Ctrl: exactly those go; one row alone only
 // tells how to pick several.
 TEST_F(GoodsStorePanel, BatchDeleteRemovesExactlyTheRowsPickedWithCtrl) {
-  QAbstractItemModelTester tester(&panel_.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester tester(&Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   Fill(10);
   ClickRow(2);
   QTest::mouseClick(test::Find<QPushButton>(panel_, "btn_batcch_remove_source_goods"), Qt::LeftButton);
@@ -204,7 +205,7 @@ TEST_F(GoodsStorePanel, BatchDeleteRemovesExactlyTheRowsPickedWithCtrl) {
 // "优先发送" on row 5: the item goes to the top of the pool and its row
 // follows, numbered 0, the selection cleared.
 TEST_F(GoodsStorePanel, SendFirstMovesTheRowToTheTop) {
-  QAbstractItemModelTester tester(&panel_.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester tester(&Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   Fill(8);
   ClickRow(5);
   panel_.RunCommand(CPanelGoodsStoreUI::kSendFirst);
@@ -249,7 +250,7 @@ TEST_F(GoodsStorePanel, TheRowsMenuOffersTheFiveCommands) {
     offered = test::MenuTexts(menu);
     test::Choose(menu, QStringLiteral("删除"));
   });
-  const QRect rect = List()->visualRect(panel_.model().index(1, 2));
+  const QRect rect = List()->visualRect(Model().index(1, 2));
   emit List()->customContextMenuRequested(rect.center());
   EXPECT_EQ(offered, (QStringList{QStringLiteral("查看详情"), QStringLiteral("打开商品页"), QStringLiteral("优先发送"),
                                   QStringLiteral("再次发送"), QStringLiteral("删除")}));
@@ -258,7 +259,7 @@ TEST_F(GoodsStorePanel, TheRowsMenuOffersTheFiveCommands) {
 }
 
 TEST_F(GoodsStorePanel, ClearAsksAndEmptiesTheListOnYes) {
-  QAbstractItemModelTester tester(&panel_.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester tester(&Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   Fill(3);
   prompt_.AnswerNext(kPromptNo);
   QTest::mouseClick(test::Find<QPushButton>(panel_, "btn_clear_source_goods"), Qt::LeftButton);
@@ -266,11 +267,11 @@ TEST_F(GoodsStorePanel, ClearAsksAndEmptiesTheListOnYes) {
                                                PromptIcon::kQuestion, true, PromptButtons::kYesNo}));
   EXPECT_EQ(PoolIds().size(), 3);
   QCoreApplication::processEvents();
-  EXPECT_EQ(panel_.model().rowCount(), 3);
+  EXPECT_EQ(Model().rowCount(), 3);
   prompt_.AnswerNext(kPromptYes);
   QTest::mouseClick(test::Find<QPushButton>(panel_, "btn_clear_source_goods"), Qt::LeftButton);
   EXPECT_TRUE(PoolIds().isEmpty());
-  ASSERT_TRUE(test::PumpUntil([this] { return panel_.model().rowCount() == 0; }));
+  ASSERT_TRUE(test::PumpUntil([this] { return Model().rowCount() == 0; }));
   EXPECT_EQ(Tips(), QStringLiteral("我已选的商品（0 个）"));
 }
 
@@ -278,9 +279,9 @@ TEST_F(GoodsStorePanel, ClearAsksAndEmptiesTheListOnYes) {
 // found wherever it is now, and waits for nothing that has left the pool.
 TEST_F(GoodsStorePanel, ASendStatusRepaintsTheRowOfItsEntry) {
   Fill(3);
-  const qint64 second = panel_.model().KeyAt(1);
+  const qint64 second = Model().KeyAt(1);
   goods_.WithPool([](GoodsPool& pool) { pool.SetSendStatus(1, GoodsItem::kSent, QStringLiteral("发送成功")); });
-  goods_.MoveToFront(panel_.model().KeyAt(2));  // rows move before the repaint comes
+  goods_.MoveToFront(Model().KeyAt(2));  // rows move before the repaint comes
   std::atomic<bool> shown = false;
   std::thread sender([&] {
     events_.ShowGoodsSendStatus(second);  // waits for the UI thread
@@ -290,11 +291,11 @@ TEST_F(GoodsStorePanel, ASendStatusRepaintsTheRowOfItsEntry) {
   const bool done = test::PumpUntil([&] { return shown.load(); });
   sender.join();
   ASSERT_TRUE(done);
-  const int row = panel_.model().RowOfKey(second);
+  const int row = Model().RowOfKey(second);
   EXPECT_EQ(row, 2);
   EXPECT_EQ(Cell(row, 0), QStringLiteral(" ○"));
   EXPECT_EQ(Cell(row, 6), QStringLiteral("发送成功"));
-  EXPECT_EQ(panel_.model().index(row, 3).data(Qt::ToolTipRole).toString(), QStringLiteral("发送成功"));
+  EXPECT_EQ(Model().index(row, 3).data(Qt::ToolTipRole).toString(), QStringLiteral("发送成功"));
   EXPECT_EQ(Cell(1, 0), QStringLiteral(" 0"));
 }
 
@@ -310,7 +311,7 @@ TEST_F(GoodsStorePanel, TheDetailBoxShowsTheItemAndSavesItsTexts) {
     g.coupon_expire = QStringLiteral("2018-01-31");
     pool.Replace(1, g);
   });
-  const QRect rect = List()->visualRect(panel_.model().index(1, 2));
+  const QRect rect = List()->visualRect(Model().index(1, 2));
   QTest::mousePress(List()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
   QTest::mouseDClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
   EXPECT_EQ(List()->currentIndex().row(), 1);  // selected before the box shows
@@ -382,7 +383,7 @@ TEST_F(GoodsStorePanel, TheMonitorsButtonsStartAndStopIt) {
   clock_.SetWaitHook(nullptr);
   EXPECT_TRUE(start->isEnabled());
   EXPECT_FALSE(monitor_.running());
-  ASSERT_TRUE(test::PumpUntil([&] { return panel_.model().rowCount() > 0; }));
+  ASSERT_TRUE(test::PumpUntil([&] { return Model().rowCount() > 0; }));
 }
 
 }  // namespace

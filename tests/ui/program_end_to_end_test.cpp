@@ -113,7 +113,7 @@ TEST_F(ProgramEndToEnd, FromLoginToTheGroups) {
 
   // Goods from the two feeds checked by default.
   Click("btn_start_monitor_stores");
-  GoodsPoolModel& pool = frame_->goods_store().model();
+  GoodsPoolModel& pool = events_.goods_model();
   ASSERT_TRUE(test::PumpUntil([&] { return pool.rowCount() >= 3; }));
   Click("btn_stop_monitor_stores");
 
