@@ -15,11 +15,12 @@ namespace prunko {
 // pool's save thread and picture worker): it runs its turn again and again,
 // waiting on the clock between turns, until it is stopped.
 //
-// Threads: Start, Stop and Wake may be called from any thread and never
-// wait for the worker, so the UI thread may call them while the worker
-// waits for it. Join waits for the worker: call it only once Finished() is
-// true, or from a thread the worker never waits for. The turn and the hooks
-// run on the worker.
+// Threads: Start, Stop and Wake may be called from any thread. Stop and
+// Wake never wait; Start waits at most for a thread past its last turn to
+// run its end hook, which waits for nobody. So the UI thread may call them
+// while the worker waits for it. Join waits for the worker: call it only
+// once Finished() is true, or from a thread the worker never waits for. The
+// turn and the hooks run on the worker.
 class WorkerLoop {
  public:
   struct Body {
