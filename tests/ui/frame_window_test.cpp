@@ -2,6 +2,7 @@
 // the login-state watch and the log window.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -43,6 +44,12 @@ class FrameWindow : public test::CloudFixture {
  protected:
   void SetUp() override {
     CloudFixture::SetUp();
+    // The workers' long waits last until the test ends, as on the real
+    // clock: passing them at once would move the shared fake clock past
+    // the other threads' requests.
+    clock_.SetWaitHook([this](qint64 timeout_ms) {
+      if (timeout_ms >= 60000) ending_.WaitSetFor(30000);
+    });
     InstallLogFileWriter(Paths().log_dir);
     // A saved pool, which the services load into the frame's list at start.
     GoodsManager saved;
@@ -52,7 +59,11 @@ class FrameWindow : public test::CloudFixture {
     frame_.show();
     services_.Start();
   }
-  void TearDown() override { ASSERT_TRUE(StopServices(services_, std::chrono::seconds(30))); }
+  void TearDown() override {
+    ending_.Set();
+    EXPECT_TRUE(StopServices(services_, std::chrono::seconds(30)));
+    clock_.SetWaitHook(nullptr);
+  }
 
   // Runs the close button's flow, answering the exit dialog with `act`.
   void Close(const std::function<void(QWidget&)>& act) {
@@ -92,6 +103,7 @@ class FrameWindow : public test::CloudFixture {
     return QCoreApplication::exec();
   }
 
+  Event ending_{EventReset::kManual};
   int exit_dialogs_ = 0;
   test::RecordingPrompt prompt_;
   ScopedPrompt use_prompt_{prompt_};
@@ -125,7 +137,11 @@ TEST_F(FrameWindow, ShowsEveryDocumentedControlAndTheSavedPool) {
     EXPECT_TRUE(test::Find<QPushButton>(frame_, name)->isVisible()) << name;
   }
   EXPECT_FALSE(test::Find<QPushButton>(frame_, "restorebtn")->isVisible());
-  ASSERT_TRUE(test::PumpUntil([this] { return events_.goods_model().rowCount() == 8; }));
+  // As the user sees it once started: the saved pool and the collection groups.
+  QWidget* groups = test::Find<QWidget>(frame_, "box_cloud_gather_group");
+  ASSERT_TRUE(test::PumpUntil([&] {
+    return events_.goods_model().rowCount() == 8 && groups->findChildren<QCheckBox*>().size() == 2;
+  }));
   test::Screenshot(frame_, QStringLiteral("frame_wnd"));
 }
 

@@ -175,6 +175,7 @@ TEST_F(GoodsStorePanel, AFullPoolsCountAndNamesAreReadWhole) {
   EXPECT_EQ(tips->text(), QStringLiteral("我已选的商品（30000 个）"));
   QCoreApplication::sendPostedEvents();
   EXPECT_GE(tips->width(), tips->fontMetrics().horizontalAdvance(tips->text()));
+  EXPECT_LE(panel_.minimumSizeHint().width(), 850);  // the frame's width holds it
   for (int column = 0; column < kGoodsColumns; ++column) {
     if (column == kTitleColumn) continue;
     EXPECT_GT(List()->columnWidth(kTitleColumn), List()->columnWidth(column)) << column;

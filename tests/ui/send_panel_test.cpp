@@ -113,6 +113,10 @@ TEST_F(SendPanel, TilesShowTheChatsAndOfferTheirMenu) {
   ASSERT_EQ(list.count(), 3);
   const QString long_name = QStringLiteral("一个名字足足有二十五个字的超长微信群聊名称在此处");
   EXPECT_EQ(TileName(0), long_name.left(20));
+  // The 20 characters fit, inside the tile.
+  const QLabel* name = list.tile(0)->findChild<QLabel*>("label_tile_name");
+  EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width());
+  EXPECT_LE(name->geometry().right(), list.tile(0)->width());
   EXPECT_EQ(TilePid(0), QStringLiteral("未设置推广位PID"));
   EXPECT_EQ(TileName(1), QStringLiteral("work group"));
   EXPECT_EQ(TilePid(1), QStringLiteral("mm_12345678_1_2"));
