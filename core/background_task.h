@@ -22,16 +22,17 @@ class BackgroundTask {
   BackgroundTask& operator=(const BackgroundTask&) = delete;
 
   // Runs `work` on a new thread, unless the work of an earlier start is
-  // still running.
-  void Start(std::function<void()> work) {
+  // still running; whether it started.
+  bool Start(std::function<void()> work) {
     std::lock_guard lock(mutex_);
-    if (!finished_) return;
+    if (!finished_) return false;
     if (thread_.joinable()) thread_.join();
     finished_ = false;
     thread_ = std::thread([this, work = std::move(work)] {
       work();
       finished_ = true;
     });
+    return true;
   }
   // The work has returned, or never started.
   bool Finished() const { return finished_; }

@@ -22,8 +22,8 @@ QStringList StaleCacheFiles() {
   return ListFilesOlderThan(paths.temp_dir, 3) + ListFilesOlderThan(paths.exe_dir + QStringLiteral("Log/"), 7);
 }
 
-int CleanStaleCache() {
-  CurrentClock().Sleep(kStartDelayMs);
+int CleanStaleCache(const Event& stop) {
+  if (CurrentClock().SleepUnless(stop, kStartDelayMs)) return 0;
   LogPrint(u"开始扫描过期缓存文件");
   const QStringList files = StaleCacheFiles();
   LogPrint(u"缓存文件扫描完毕,发现%d个过期缓存文件", files.size());

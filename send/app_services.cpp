@@ -1,10 +1,17 @@
 #include "send/app_services.h"
 
+#include "cloud/taobao_auth.h"
+#include "core/app_config.h"
+#include "core/cache_cleanup.h"
+#include "core/log_sink.h"
+
 namespace prunko {
 
 AppServices::AppServices(const PipelineCalls& calls) : engine_(goods_, chats_, calls) {}
 
-void AppServices::SetListeners(PoolListener* pool, MonitorListener* monitor, SendListener* send) {
+void AppServices::SetListeners(LoginListener* login, PoolListener* pool, MonitorListener* monitor,
+                               SendListener* send) {
+  login_.SetListener(login);
   goods_.SetListener(pool);
   monitor_.SetListener(monitor);
   engine_.SetListener(send);
@@ -15,16 +22,23 @@ void AppServices::Start() {
   goods_.StartWorkers();
   goods_.LoadPool();
   monitor_.StartGroupsList();
+  cache_cleanup_.Start([this] { CleanStaleCache(stopping_); });
+  // The Taobao authorisation window's query, once per start.
+  session_query_.Start([mobile = CurrentConfig().session_from_mobile] {
+    LogPrint(u"淘宝联盟授权：%s", RefreshTaobaoSession(mobile).message);
+  });
 }
 
 void AppServices::Stop() {
+  stopping_.Set();
   if (engine_.running()) engine_.StopSending();
   monitor_.Stop();
   goods_.StopWorkers();
 }
 
 bool AppServices::Finished() const {
-  return engine_.Finished() && monitor_.Finished() && monitor_.GroupsListFinished() && goods_.WorkersFinished();
+  return login_.Finished() && engine_.Finished() && monitor_.Finished() && monitor_.GroupsListFinished() && goods_.WorkersFinished() &&
+         cache_cleanup_.Finished() && session_query_.Finished();
 }
 
 }  // namespace prunko

@@ -2,6 +2,9 @@
 
 #include "chat/chat_list.h"
 #include "cloud/goods_monitor.h"
+#include "cloud/login_worker.h"
+#include "core/background_task.h"
+#include "core/clock.h"
 #include "goods/goods_manager.h"
 #include "send/pipeline_calls.h"
 #include "send/send_engine.h"
@@ -9,9 +12,10 @@
 
 namespace prunko {
 
-// The services of the running program, with one owner: the goods pool and
-// its workers (the save thread and the picture worker), the goods monitor,
-// the chat list and the send engine. main.cpp makes it before the windows
+// The services of the running program, with one owner: the account login's
+// worker, the goods pool and its workers (the save thread and the picture
+// worker), the goods monitor, the chat list, the send engine, and the
+// start-up's stale-cache clean-up and Taobao session query. main.cpp makes it before the windows
 // and starts it once the frame exists; windows and panels ask it to act and
 // follow what it reports through the listeners, which the UI side sets.
 //
@@ -26,6 +30,7 @@ class AppServices {
   AppServices(const AppServices&) = delete;
   AppServices& operator=(const AppServices&) = delete;
 
+  LoginWorker& login() { return login_; }
   GoodsManager& goods() { return goods_; }
   GoodsMonitor& monitor() { return monitor_; }
   ChatList& chats() { return chats_; }
@@ -33,22 +38,28 @@ class AppServices {
 
   // The UI side's listeners, not owned (null: none). Set before Start;
   // cleared before they go.
-  void SetListeners(PoolListener* pool, MonitorListener* monitor, SendListener* send);
+  void SetListeners(LoginListener* login, PoolListener* pool, MonitorListener* monitor, SendListener* send);
 
   // The frame's start-up, once: the send history of the last days, the
-  // pool's workers and its saved items, the list of collection groups.
+  // pool's workers and its saved items, the list of collection groups, the
+  // stale-cache clean-up and the Taobao session query.
   void Start();
   // Asks every worker to end: sending stops as the stop button stops it,
-  // the monitor and the pool's workers end within their current step.
+  // the monitor and the pool's workers end within their current step, the
+  // clean-up before it scans.
   void Stop();
-  // Every worker has ended, or none started.
+  // Every worker has ended, or none started (a login in flight included).
   bool Finished() const;
 
  private:
+  LoginWorker login_;
   GoodsManager goods_;
   ChatList chats_;
   GoodsMonitor monitor_{goods_};
   SendEngine engine_;
+  Event stopping_{EventReset::kManual};
+  BackgroundTask cache_cleanup_;
+  BackgroundTask session_query_;
 };
 
 }  // namespace prunko

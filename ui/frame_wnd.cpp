@@ -5,12 +5,9 @@
 #include <QCoreApplication>
 #include <QMenu>
 
-#include <chrono>
-
 #include "alimama/alimama_session.h"
 #include "cloud/taobao_auth.h"
 #include "core/app_config.h"
-#include "core/cache_cleanup.h"
 #include "core/config_file.h"
 #include "core/format.h"
 #include "core/log_file.h"
@@ -21,7 +18,6 @@
 #include "ui/exit_wnd.h"
 #include "ui/log_wnd.h"
 #include "ui/message_box.h"
-#include "ui/on_ui_thread.h"
 #include "ui/panel_goods_store.h"
 #include "ui/panel_send.h"
 #include "ui/skin_loader.h"
@@ -32,8 +28,6 @@ namespace {
 
 constexpr char16_t kAvatarOk[] = u"User/ok.png";
 constexpr char16_t kAvatarFail[] = u"User/fail.png";
-// How long a test's frame waits for its own threads when it ends.
-constexpr std::chrono::seconds kThreadsEndWithin{30};
 
 }  // namespace
 
@@ -64,11 +58,7 @@ CFrameWnd::CFrameWnd(AppServices& services, ServiceEvents& events, QWidget* pare
   ConnectControls();
 }
 
-// The clean-up may be asking the user, so the UI thread serves its events
-// until both threads are done.
-CFrameWnd::~CFrameWnd() {
-  ServeEventsUntil([this] { return cleanup_.Finished() && session_query_.Finished(); }, kThreadsEndWithin);
-}
+CFrameWnd::~CFrameWnd() = default;
 
 void CFrameWnd::SetPanel(Tab tab, QWidget* panel) {
   QWidget* placeholder = ui_->tab_panels->widget(tab);
@@ -124,11 +114,6 @@ void CFrameWnd::InitWindow() {
       break;
     }
   }
-  cleanup_.Start([] { CleanStaleCache(); });
-  // The Taobao authorisation window's query, once per start.
-  session_query_.Start([mobile = CurrentConfig().session_from_mobile] {
-    LogPrint(u"淘宝联盟授权：%s", RefreshTaobaoSession(mobile).message);
-  });
   login_watch_.start(kLoginWatchMs);
 }
 

@@ -7,7 +7,6 @@
 #include <array>
 #include <memory>
 
-#include "core/background_task.h"
 #include "platform/window_role.h"
 
 class QMenu;
@@ -26,9 +25,9 @@ class CPanelSendUI;
 class ServiceEvents;
 
 // The main frame: the seven panels behind the navigation options, the log
-// window, the notification-area icon, the close flow, the login-state
-// watch and the stale-cache clean-up. Panels a build does not have yet keep
-// their option hidden. UI thread only.
+// window, the notification-area icon, the close flow and the login-state
+// watch. Panels a build does not have yet keep their option hidden. UI
+// thread only; it starts no thread of its own.
 class CFrameWnd final : public QWidget {
   Q_OBJECT
  public:
@@ -39,12 +38,11 @@ class CFrameWnd final : public QWidget {
 
   // The panels ask `services` and show what `events` reports.
   CFrameWnd(AppServices& services, ServiceEvents& events, QWidget* parent = nullptr);
-  // Only tests end a frame: its own threads have ended first.
+  // Only tests end a frame.
   ~CFrameWnd() override;
 
   // The initialisation: the log window, the tray, the panels, the title,
-  // the clean-up thread, the start-up session query, the watch. The
-  // services start once it has run.
+  // the watch. The services start once it has run.
   void InitWindow();
 
   // The login-state watch (every 5 s).
@@ -97,8 +95,6 @@ class CFrameWnd final : public QWidget {
   QString avatar_image_;
   QWidget* demo_chats_ = nullptr;
   bool quitting_ = false;
-  BackgroundTask cleanup_;
-  BackgroundTask session_query_;
 };
 
 }  // namespace prunko

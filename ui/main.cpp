@@ -60,6 +60,7 @@ int main(int argc, char* argv[]) {
   prunko::PrepareStartup(paths, prunko::DesktopStartupHooks());
   // Lives until the process ends, as the windows do.
   auto* services = new prunko::AppServices();
+  auto* events = new prunko::ServiceEvents(*services);
   prunko::ConnectPromotionTextParser(services->goods());
   // Where the desktop is simulated, the demo's chats are on it.
   std::unique_ptr<prunko::SimDemoWorld> demo;
@@ -69,14 +70,13 @@ int main(int argc, char* argv[]) {
 
   int login_result = 0;
   {
-    prunko::CVmrLoginWnd login;
+    prunko::CVmrLoginWnd login(*services, *events);
     login.show();
     Centre(login);
     login_result = login.exec();
   }
   if (login_result != 1 || prunko::CurrentAccount().auth_token.isEmpty()) EndProcess();
 
-  auto* events = new prunko::ServiceEvents(*services);
   auto* frame = new prunko::CFrameWnd(*services, *events);
   frame->InitWindow();
   if (demo) frame->SetDemoChatsWindow(new prunko::CDemoChatsWnd(*demo, frame));

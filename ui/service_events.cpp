@@ -9,10 +9,14 @@
 namespace prunko {
 
 ServiceEvents::ServiceEvents(AppServices& services, QObject* parent) : QObject(parent), services_(services) {
-  services_.SetListeners(this, this, this);
+  services_.SetListeners(this, this, this, this);
 }
 
-ServiceEvents::~ServiceEvents() { services_.SetListeners(nullptr, nullptr, nullptr); }
+ServiceEvents::~ServiceEvents() { services_.SetListeners(nullptr, nullptr, nullptr, nullptr); }
+
+void ServiceEvents::OnLoginDone(const LoginOutcome& outcome) {
+  RunOnUiThread(this, Delivery::kPost, [this, outcome] { emit LoginDone(outcome); });
+}
 
 // --- The pool's changes: one posted delivery shows a whole batch.
 

@@ -9,6 +9,7 @@
 
 #include "cloud/feeds.h"
 #include "cloud/goods_monitor.h"
+#include "cloud/login_worker.h"
 #include "goods/pool_listener.h"
 #include "send/send_listener.h"
 #include "ui/goods_pool_model.h"
@@ -18,8 +19,9 @@ namespace prunko {
 
 class AppServices;
 
-// The services' reports on the UI side. The pool's changes, the monitor's
-// and the send engine's reports come here from their threads; here they
+// The services' reports on the UI side. The login's outcome, the pool's
+// changes, the monitor's and the send engine's reports come here from their
+// threads; here they
 // reach the UI thread, change the models that follow them (the goods list,
 // the send log) and go out as signals to the panels that show them. No
 // panel forwards a report to another.
@@ -28,7 +30,11 @@ class AppServices;
 // once (posted), except the send engine's records and goods statuses, whose
 // caller waits until the UI thread has shown them. Everything else, the
 // signals included, is the UI thread's.
-class ServiceEvents final : public QObject, public PoolListener, public MonitorListener, public SendListener {
+class ServiceEvents final : public QObject,
+                            public LoginListener,
+                            public PoolListener,
+                            public MonitorListener,
+                            public SendListener {
   Q_OBJECT
  public:
   // Becomes the services' listener, until it goes.
@@ -38,6 +44,8 @@ class ServiceEvents final : public QObject, public PoolListener, public MonitorL
   GoodsPoolModel& goods_model() { return goods_model_; }
   SendLogModel& send_log() { return send_log_; }
 
+  // LoginListener.
+  void OnLoginDone(const LoginOutcome& outcome) override;
   // PoolListener: the pool's changes, gathered and shown a batch at a time.
   void OnGoodsAdded(const GoodsItem& item, bool at_front) override;
   void OnGoodsChanged(const GoodsItem& item, PoolChange change) override;
@@ -53,6 +61,8 @@ class ServiceEvents final : public QObject, public PoolListener, public MonitorL
   void ShowGoodsSendStatus(qint64 pool_key) override;
 
  signals:
+  // The login window's login has its outcome.
+  void LoginDone(const LoginOutcome& outcome);
   // The goods store's status line (the pool's and the monitor's messages).
   void GoodsStoreStatusShown(const QString& text);
   // The collection groups, once listed.

@@ -1,11 +1,7 @@
 #include "ui/vmr_login_wnd.h"
 
-#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
-#include <QPointer>
-
-#include <thread>
 
 #include "core/app_config.h"
 #include "core/format.h"
@@ -13,8 +9,9 @@
 #include "core/version.h"
 #include "net/endpoints.h"
 #include "platform/shell.h"
+#include "send/app_services.h"
 #include "ui/caption_drag.h"
-#include "ui/on_ui_thread.h"
+#include "ui/service_events.h"
 #include "ui/skin_loader.h"
 #include "ui_vmr_login_wnd.h"
 
@@ -44,9 +41,8 @@ class HoverBrightens final : public QObject {
 
 }  // namespace
 
-std::atomic<int> CVmrLoginWnd::running_logins_{0};
-
-CVmrLoginWnd::CVmrLoginWnd(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::CVmrLoginWnd>()) {
+CVmrLoginWnd::CVmrLoginWnd(AppServices& services, ServiceEvents& events, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::CVmrLoginWnd>()), services_(services) {
   ui_->setupUi(this);
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setWindowTitle(FormatString(u"用户登录 - %s", QString::fromUtf16(kProgramTitle)));
@@ -56,11 +52,13 @@ CVmrLoginWnd::CVmrLoginWnd(QWidget* parent) : QDialog(parent), ui_(std::make_uni
   new CaptionDrag(ui_->caption_login);
   FillRemembered();
   ConnectControls();
+  // Only the outcome of this window's own login.
+  connect(&events, &ServiceEvents::LoginDone, this, [this](const LoginOutcome& outcome) {
+    if (logging_in_) OnLoginDone(outcome);
+  });
 }
 
 CVmrLoginWnd::~CVmrLoginWnd() = default;
-
-int CVmrLoginWnd::RunningLogins() { return running_logins_; }
 
 void CVmrLoginWnd::FillRemembered() {
   const AppConfig config = CurrentConfig();
@@ -94,22 +92,13 @@ void CVmrLoginWnd::keyPressEvent(QKeyEvent* event) {
 
 void CVmrLoginWnd::StartLogin() {
   if (logging_in_) return;
+  if (!services_.login().Start(ui_->edit_mobile->text(), ui_->edit_password->text(),
+                               ui_->checkbox_remember->isChecked())) {
+    return;  // an earlier window's login still runs
+  }
   logging_in_ = true;
   ui_->btn_login->setEnabled(false);
   ui_->label_tips->setText(QString::fromUtf16(kLoggingIn));
-  const QString mobile = ui_->edit_mobile->text();
-  const QString password = ui_->edit_password->text();
-  const bool remember = ui_->checkbox_remember->isChecked();
-  ++running_logins_;
-  // The worker never touches the window: its outcome goes to the UI thread,
-  // which drops it when the window is gone.
-  std::thread([window = QPointer<CVmrLoginWnd>(this), mobile, password, remember] {
-    const LoginOutcome outcome = CloudLogin(mobile, password, remember);
-    RunOnUiThread(qApp, Delivery::kPost, [window, outcome] {
-      if (window) window->OnLoginDone(outcome);
-    });
-    --running_logins_;
-  }).detach();
 }
 
 void CVmrLoginWnd::OnLoginDone(const LoginOutcome& outcome) {

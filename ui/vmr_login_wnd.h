@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-#include <atomic>
 #include <memory>
 
 #include "cloud/account_login.h"
@@ -14,24 +13,25 @@ namespace Ui {
 class CVmrLoginWnd;
 }
 
+class AppServices;
+class ServiceEvents;
+
 // The account login window: the mobile number and password of the cloud
-// account, the login on a worker, and result 1 once it succeeded. Closing
-// it any other way gives 0, which ends the program. UI thread only; the
-// worker reaches the window only by posts that a closed window drops.
+// account, the login on the services' worker, and result 1 once it
+// succeeded. Closing it any other way gives 0, which ends the program. UI
+// thread only; the outcome comes through the services' events, which a
+// closed window no longer hears.
 class CVmrLoginWnd final : public QDialog {
   Q_OBJECT
  public:
   static constexpr char16_t kLoggingIn[] = u"正在登陆...";
 
-  explicit CVmrLoginWnd(QWidget* parent = nullptr);
+  CVmrLoginWnd(AppServices& services, ServiceEvents& events, QWidget* parent = nullptr);
   ~CVmrLoginWnd() override;
 
   // The button's and the Return key's login; a second start while one runs
   // is ignored.
   void StartLogin();
-  // Logins still running, including those of closed windows (tests wait
-  // for none before the process records go back).
-  static int RunningLogins();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -42,9 +42,9 @@ class CVmrLoginWnd final : public QDialog {
   void OnLoginDone(const LoginOutcome& outcome);
 
   std::unique_ptr<Ui::CVmrLoginWnd> ui_;
+  AppServices& services_;
   WindowRoleMark role_{QStringLiteral("VelmorindLogin")};
   bool logging_in_ = false;
-  static std::atomic<int> running_logins_;
 };
 
 }  // namespace prunko

@@ -37,6 +37,7 @@ class CacheCleanup : public ::testing::Test {
   ScopedClock use_clock_{clock_};
   test::RecordingPrompt prompt_;
   ScopedPrompt use_prompt_{prompt_};
+  const Event never_stopped_{EventReset::kManual};
 };
 
 // A thousand stale files are left alone; above that the user is asked.
@@ -44,16 +45,16 @@ TEST_F(CacheCleanup, AskedAboveAThousandStaleFiles) {
   Files(Paths().temp_dir, 995);
   Files(Paths().exe_dir + "Log/", 5);
   Later(8);
-  EXPECT_EQ(CleanStaleCache(), 0);
+  EXPECT_EQ(CleanStaleCache(never_stopped_), 0);
   EXPECT_TRUE(prompt_.Shown().empty());
   EXPECT_EQ(clock_.Sleeps().front(), 10000);
   EXPECT_TRUE(AppLog().Text().contains(QStringLiteral("缓存文件扫描完毕,发现1000个过期缓存文件")));
 
   Files(Paths().exe_dir + "Log/", 6);  // one more
   prompt_.AnswerNext(kPromptNo);
-  EXPECT_EQ(CleanStaleCache(), 0);
+  EXPECT_EQ(CleanStaleCache(never_stopped_), 0);
   prompt_.AnswerNext(kPromptYes);
-  EXPECT_EQ(CleanStaleCache(), 1001);
+  EXPECT_EQ(CleanStaleCache(never_stopped_), 1001);
   ASSERT_EQ(prompt_.Shown().size(), 2u);
   EXPECT_EQ(prompt_.Shown()[0], (PromptBox{QStringLiteral("软件临时目录下有1001张过期图片，是否立即清理？"),
                                            QStringLiteral("缓存文件清理"), PromptIcon::kQuestion, true,

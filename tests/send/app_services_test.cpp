@@ -46,7 +46,7 @@ TEST(AppServicesTest, SendTheSavedPoolToTheChatsAndStopWithoutAWindow) {
   ScriptedCalls calls;
   AppServices services(calls);
   RecordingSendListener sent;
-  services.SetListeners(nullptr, nullptr, &sent);
+  services.SetListeners(nullptr, nullptr, nullptr, &sent);
   services.Start();
   ASSERT_EQ(services.goods().WithPool([](GoodsPool& pool) { return pool.size(); }), 2);
   RefreshChats(services.chats(), nullptr);
@@ -72,7 +72,7 @@ TEST(AppServicesTest, SendTheSavedPoolToTheChatsAndStopWithoutAWindow) {
   const QList<GoodsItem> pool = services.goods().WithPool([](GoodsPool& p) { return p.Snapshot(); });
   EXPECT_EQ(pool[0].send_status, GoodsItem::kSent);
   EXPECT_EQ(pool[1].send_status, GoodsItem::kWaiting);
-  services.SetListeners(nullptr, nullptr, nullptr);
+  services.SetListeners(nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace

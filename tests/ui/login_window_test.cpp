@@ -7,8 +7,10 @@
 #include <QTest>
 
 #include "cloud/cloud_fixture.h"
+#include "send/app_services.h"
 #include "support/recording_prompt.h"
 #include "support/widget_helpers.h"
+#include "ui/service_events.h"
 #include "ui/vmr_login_wnd.h"
 
 namespace prunko {
@@ -18,7 +20,7 @@ class LoginWindow : public test::CloudFixture {
  protected:
   void TearDown() override {
     // No login may outlive the test's records.
-    EXPECT_TRUE(test::PumpUntil([] { return CVmrLoginWnd::RunningLogins() == 0; }));
+    EXPECT_TRUE(test::PumpUntil([this] { return services_.login().Finished(); }));
     test::CloudFixture::TearDown();
   }
   QString Tip(CVmrLoginWnd& w) { return test::Find<QLabel>(w, "label_tips")->text(); }
@@ -39,10 +41,12 @@ class LoginWindow : public test::CloudFixture {
 
   test::RecordingPrompt prompt_;
   ScopedPrompt use_prompt_{prompt_};
+  AppServices services_;
+  ServiceEvents events_{services_};
 };
 
 TEST_F(LoginWindow, ShowsEveryDocumentedControl) {
-  CVmrLoginWnd w;
+  CVmrLoginWnd w(services_, events_);
   w.show();
   EXPECT_EQ(w.size(), QSize(350, 500));
   EXPECT_EQ(w.windowTitle(), QStringLiteral("用户登录 - Velmorind微信助手"));
@@ -74,13 +78,13 @@ TEST_F(LoginWindow, FillsInTheRememberedCredentials) {
     c.password = "abc123";
   });
   {
-    CVmrLoginWnd w;
+    CVmrLoginWnd w(services_, events_);
     EXPECT_EQ(test::Find<QLineEdit>(w, "edit_mobile")->text(), QStringLiteral("13800138000"));
     EXPECT_EQ(test::Find<QLineEdit>(w, "edit_password")->text(), QStringLiteral("abc123"));
     EXPECT_TRUE(test::Find<QCheckBox>(w, "checkbox_remember")->isChecked());
   }
   UpdateConfig([](AppConfig& c) { c.password.clear(); });
-  CVmrLoginWnd w;
+  CVmrLoginWnd w(services_, events_);
   EXPECT_EQ(test::Find<QLineEdit>(w, "edit_mobile")->text(), QStringLiteral("13800138000"));
   EXPECT_TRUE(test::Find<QLineEdit>(w, "edit_password")->text().isEmpty());
   EXPECT_FALSE(test::Find<QCheckBox>(w, "checkbox_remember")->isChecked());
@@ -89,7 +93,7 @@ TEST_F(LoginWindow, FillsInTheRememberedCredentials) {
 // Return in either field logs in as the button does; a wrong password
 // leaves the window open with the fields as typed.
 TEST_F(LoginWindow, AWrongPasswordIsToldThenTheRightOneLogsIn) {
-  CVmrLoginWnd w;
+  CVmrLoginWnd w(services_, events_);
   w.open();
   TypeAndPress(w, QStringLiteral("13800138000"), QStringLiteral("wrong"), Qt::Key_Return);
   EXPECT_EQ(Tip(w), QStringLiteral("正在登陆..."));
@@ -110,7 +114,7 @@ TEST_F(LoginWindow, AWrongPasswordIsToldThenTheRightOneLogsIn) {
 }
 
 TEST_F(LoginWindow, ClosingBeforeLoggingInGivesZero) {
-  CVmrLoginWnd w;
+  CVmrLoginWnd w(services_, events_);
   w.open();
   QTest::mouseClick(test::Find<QPushButton>(w, "closebtn"), Qt::LeftButton);
   EXPECT_FALSE(w.isVisible());
@@ -119,7 +123,7 @@ TEST_F(LoginWindow, ClosingBeforeLoggingInGivesZero) {
 
 TEST_F(LoginWindow, AnUnreachableServiceWarns) {
   Unreachable(sandbox::CloudStandIn::kApiHost);
-  CVmrLoginWnd w;
+  CVmrLoginWnd w(services_, events_);
   w.open();
   TypeAndPress(w, QStringLiteral("13800138000"), QStringLiteral("abc123"), Qt::Key_Enter);
   ASSERT_TRUE(test::PumpUntil([&] { return !prompt_.Shown().empty(); }));
@@ -131,12 +135,12 @@ TEST_F(LoginWindow, AnUnreachableServiceWarns) {
 
 // A window closed while its login runs is left alone by the worker.
 TEST_F(LoginWindow, ClosedWhileLoggingInTheWorkerLeavesItAlone) {
-  auto* w = new CVmrLoginWnd;
+  auto* w = new CVmrLoginWnd(services_, events_);
   w->open();
   TypeAndPress(*w, QStringLiteral("13800138000"), QStringLiteral("abc123"), 0);
   TypeAndPress(*w, QStringLiteral("13800138000"), QStringLiteral("abc123"), Qt::Key_Return);  // ignored
   delete w;
-  EXPECT_TRUE(test::PumpUntil([] { return CVmrLoginWnd::RunningLogins() == 0; }));
+  EXPECT_TRUE(test::PumpUntil([this] { return services_.login().Finished(); }));
   QCoreApplication::processEvents();
   EXPECT_EQ(CurrentAccount().auth_token, QStringLiteral("tok-13800138000-7f3a"));
 }

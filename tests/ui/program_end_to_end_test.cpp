@@ -93,7 +93,7 @@ class ProgramEndToEnd : public ::testing::Test {
 
 TEST_F(ProgramEndToEnd, FromLoginToTheGroups) {
   {
-    CVmrLoginWnd login;
+    CVmrLoginWnd login(services_, events_);
     login.show();
     QTest::mouseClick(test::Find<QPushButton>(login, "btn_login"), Qt::LeftButton);
     ASSERT_TRUE(test::PumpUntil([&] { return !login.isVisible(); }));

@@ -61,14 +61,15 @@ class StopWhileSending : public ::testing::Test {
     clock_.SetPauseHook(nullptr);
   }
 
-  // A pause of `ms` (the first such) lasts until the stop comes; true once
-  // the send thread is in it.
+  // The first pause of `ms` (up to a second more: a Denied's adds the tick
+  // count's milliseconds) lasts until the stop comes.
   void HoldThePause(qint64 ms) {
     clock_.SetPauseHook([this, ms](const Event& stop, qint64 pause_ms) {
-      if (pause_ms < ms || held_.exchange(true)) return;
+      if (pause_ms < ms || pause_ms >= ms + 1000 || held_.exchange(true)) return;
       EXPECT_TRUE(stop.WaitSetFor(10000));
     });
   }
+  // True once the send thread is in it.
   bool InThePause() { return test::PumpUntil([this] { return held_.load(); }); }
 
   // Closes as main.cpp does; how long it took.
