@@ -74,8 +74,7 @@ bool Event::TryTake() {
   return true;
 }
 
-bool Event::WaitSetFor(qint64 timeout_ms) const {
-  std::unique_lock lock(mutex_);
+bool Event::WaitLocked(std::unique_lock<std::mutex>& lock, qint64 timeout_ms) const {
   const auto is_set = [this] { return set_; };
   if (timeout_ms < 0) {
     cv_.wait(lock, is_set);
@@ -84,14 +83,14 @@ bool Event::WaitSetFor(qint64 timeout_ms) const {
   return cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), is_set);
 }
 
+bool Event::WaitSetFor(qint64 timeout_ms) const {
+  std::unique_lock lock(mutex_);
+  return WaitLocked(lock, timeout_ms);
+}
+
 bool Event::WaitRealFor(qint64 timeout_ms) {
   std::unique_lock lock(mutex_);
-  const auto is_set = [this] { return set_; };
-  if (timeout_ms < 0) {
-    cv_.wait(lock, is_set);
-  } else if (!cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), is_set)) {
-    return false;
-  }
+  if (!WaitLocked(lock, timeout_ms)) return false;
   if (!manual_) set_ = false;
   return true;
 }

@@ -64,6 +64,10 @@ class Event {
   bool WaitSetFor(qint64 timeout_ms) const;
 
  private:
+  // Under the event's lock: until set or `timeout_ms` passed (negative: no
+  // limit); true when set.
+  bool WaitLocked(std::unique_lock<std::mutex>& lock, qint64 timeout_ms) const;
+
   const bool manual_;
   mutable std::mutex mutex_;
   mutable std::condition_variable cv_;

@@ -178,15 +178,15 @@ bool GoodsManager::EditTexts(qint64 pool_key, const QString& title, const QStrin
 
 int GoodsManager::RemoveGoods(const QList<qint64>& pool_keys) {
   std::lock_guard announce(announce_mutex_);
-  QList<qint64> removed;
+  QSet<qint64> gone;
   {
+    // One pass, however many rows were picked.
     std::lock_guard lock(pool_lock_);
-    for (qint64 key : pool_keys) {
-      const qsizetype i = pool_.IndexOfKey(key);
-      if (i < 0) continue;
-      pool_.RemoveAt(i);
-      removed.append(key);
-    }
+    gone = pool_.RemoveKeys(QSet<qint64>(pool_keys.begin(), pool_keys.end()));
+  }
+  QList<qint64> removed;  // in the order asked, once each
+  for (qint64 key : pool_keys) {
+    if (gone.remove(key)) removed.append(key);
   }
   if (listener_ && !removed.isEmpty()) listener_->OnGoodsRemoved(removed);
   return static_cast<int>(removed.size());

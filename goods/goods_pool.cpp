@@ -1,5 +1,7 @@
 #include "goods/goods_pool.h"
 
+#include <algorithm>
+
 namespace prunko {
 
 qsizetype GoodsPool::IndexOfKey(qint64 pool_key) const {
@@ -27,6 +29,18 @@ void GoodsPool::Replace(qsizetype i, GoodsItem item) {
 void GoodsPool::RemoveAt(qsizetype i) {
   Count(items_[i], -1);
   items_.removeAt(i);
+}
+
+QSet<qint64> GoodsPool::RemoveKeys(const QSet<qint64>& pool_keys) {
+  QSet<qint64> removed;
+  const auto kept_end = std::remove_if(items_.begin(), items_.end(), [&](const GoodsItem& item) {
+    if (!pool_keys.contains(item.pool_key)) return false;
+    Count(item, -1);
+    removed.insert(item.pool_key);
+    return true;
+  });
+  items_.erase(kept_end, items_.end());
+  return removed;
 }
 
 void GoodsPool::Clear() {

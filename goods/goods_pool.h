@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include "goods/goods_item.h"
 
@@ -31,6 +32,9 @@ class GoodsPool {
   void Insert(GoodsItem item, bool at_front);
   void Replace(qsizetype i, GoodsItem item);
   void RemoveAt(qsizetype i);
+  // Every entry whose key is one of `pool_keys`, in one pass; the keys of
+  // those it removed.
+  QSet<qint64> RemoveKeys(const QSet<qint64>& pool_keys);
   // The entry goes to the top, as it is.
   void MoveToFront(qsizetype i) { items_.move(i, 0); }
   void Clear();

@@ -1,5 +1,6 @@
 #include "ui/on_ui_thread.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -12,18 +13,17 @@ void RefuseToWaitUnderPoolLock() {
 }
 
 bool ServeEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
-  if (done()) return true;
   constexpr int kLookEveryMs = 5;
   const QDeadlineTimer deadline(bound);
-  QEventLoop loop;
+  // Wakes the wait below, so that `done` is looked at even when no event
+  // comes (a worker that ended posts nothing).
   QTimer look;
-  look.setInterval(kLookEveryMs);
-  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-    if (done() || deadline.hasExpired()) loop.quit();
-  });
-  look.start();
-  loop.exec();
-  return done();
+  look.start(kLookEveryMs);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
 }
 
 }  // namespace prunko

@@ -38,6 +38,8 @@ class SimDemoWorld {
   // What the chats received, in order, from the `from`th message on
   // (thread-safe).
   std::vector<SimMessage> Delivered(size_t from = 0) const { return desktop_.Delivered(from); }
+  // What the chat `chat` received, in order (thread-safe).
+  std::vector<SimMessage> ReceivedBy(WindowHandle chat) const;
 
  private:
   SimDesktop& desktop_;

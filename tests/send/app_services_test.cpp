@@ -28,9 +28,7 @@ TEST(AppServicesTest, SendTheSavedPoolToTheChatsAndStopWithoutAWindow) {
   ScopedClock use_clock(clock);
   // The waits between items hold their thread until the test stops it.
   Event stopping(EventReset::kManual);
-  clock.SetWaitHook([&](qint64 timeout_ms) {
-    if (timeout_ms >= 15000) stopping.WaitSetFor(10000);
-  });
+  clock.HoldWaitsFrom(15000, stopping);
   SetAlimamaLoggedIn(true);
   SetAccount(DemoAccountSession(PrivilegeMode::kNone));
   UpdateConfig([](AppConfig& c) {
@@ -56,13 +54,7 @@ TEST(AppServicesTest, SendTheSavedPoolToTheChatsAndStopWithoutAWindow) {
   ASSERT_TRUE(WaitUntil([&] { return sent.StatusKeys().size() == 1; }));
   EXPECT_EQ(sent.Records().size(), 4u);
   for (const ChatTarget& chat : services.chats().Snapshot()) {
-    const auto got = [&] {
-      for (const SimMessage& m : scene.world().Delivered()) {
-        if (m.chat == chat.hwnd) return true;
-      }
-      return false;
-    }();
-    EXPECT_TRUE(got) << chat.name.toStdString();
+    EXPECT_FALSE(scene.world().ReceivedBy(chat.hwnd).empty()) << chat.name.toStdString();
   }
 
   services.Stop();

@@ -56,6 +56,12 @@ bool FakeClock::Wait(Event& event, qint64 timeout_ms) {
   return false;
 }
 
+void FakeClock::HoldWaitsFrom(qint64 from_ms, const Event& release) {
+  SetWaitHook([from_ms, &release](qint64 timeout_ms) {
+    if (timeout_ms >= from_ms) release.WaitSetFor(30000);
+  });
+}
+
 void FakeClock::SetPauseHook(std::function<void(const Event& stop, qint64 ms)> hook) {
   std::lock_guard lock(mutex_);
   pause_hook_ = std::move(hook);

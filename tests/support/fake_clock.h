@@ -36,6 +36,12 @@ class FakeClock final : public Clock {
   // Called at the start of every timed wait, before the event is looked at
   // (a test may hold the waiting thread there until it has set the event).
   void SetWaitHook(std::function<void(qint64 timeout_ms)> hook);
+  // Timed waits of at least `from_ms` last, in real time (30 s at most),
+  // until `release` is set, as a worker's long waits do on the real clock:
+  // passed at once, they would move the shared time on under the other
+  // threads (past a request's time-out, a pass falling due). Replaces the
+  // wait hook.
+  void HoldWaitsFrom(qint64 from_ms, const Event& release);
   // Called at the start of every pause that a stop cuts short.
   void SetPauseHook(std::function<void(const Event& stop, qint64 ms)> hook);
 

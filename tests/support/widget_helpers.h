@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -10,19 +9,16 @@
 #include <chrono>
 #include <functional>
 
+#include "ui/on_ui_thread.h"
+
 class QMenu;
 
 namespace prunko::test {
 
-// Processes the UI thread's events until `done` holds or `limit` passes.
-template <typename Done>
-bool PumpUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
+// Processes the UI thread's events until `done` holds or `limit` passes, as
+// the program's own waits for its workers do.
+inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  return ServeEventsUntil(done, limit);
 }
 
 // The control called `name` under `root`; fails the test with the name

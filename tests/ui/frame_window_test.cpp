@@ -44,12 +44,7 @@ class FrameWindow : public test::CloudFixture {
  protected:
   void SetUp() override {
     CloudFixture::SetUp();
-    // The workers' long waits last until the test ends, as on the real
-    // clock: passing them at once would move the shared fake clock past
-    // the other threads' requests.
-    clock_.SetWaitHook([this](qint64 timeout_ms) {
-      if (timeout_ms >= 60000) ending_.WaitSetFor(30000);
-    });
+    clock_.HoldWaitsFrom(60000, ending_);  // the workers' long waits, till the test ends
     InstallLogFileWriter(Paths().log_dir);
     // A saved pool, which the services load into the frame's list at start.
     GoodsManager saved;

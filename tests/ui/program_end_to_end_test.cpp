@@ -9,9 +9,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <condition_variable>
-#include <mutex>
-
 #include "cloud/account_session.h"
 #include "cloud/taobao_auth.h"
 #include "core/app_config.h"
@@ -45,20 +42,10 @@ class ProgramEndToEnd : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(scene_.started());
     // The monitor's minute and the pause after a sent item hold their
-    // thread until the test ends, so exactly one pass of each runs.
-    clock_.SetWaitHook([this](qint64 timeout_ms) {
-      if (timeout_ms < 60000) return;
-      std::unique_lock lock(gate_mutex_);
-      gate_.wait(lock, [this] { return gate_open_; });
-    });
+    // thread until the gate opens, so exactly one pass of each runs.
+    clock_.HoldWaitsFrom(60000, gate_);
   }
-  void OpenGate() {
-    {
-      std::lock_guard lock(gate_mutex_);
-      gate_open_ = true;
-    }
-    gate_.notify_all();
-  }
+  void OpenGate() { gate_.Set(); }
   void TearDown() override {
     OpenGate();
     EXPECT_TRUE(StopServices(services_, std::chrono::seconds(30)));
@@ -70,22 +57,12 @@ class ProgramEndToEnd : public ::testing::Test {
     return test::Find<T>(*frame_, name);
   }
   void Click(const char* name) { QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton); }
-  // The messages a demo chat received.
-  std::vector<SimMessage> ReceivedBy(WindowHandle chat) {
-    std::vector<SimMessage> mine;
-    for (const SimMessage& m : scene_.world().Delivered()) {
-      if (m.chat == chat) mine.push_back(m);
-    }
-    return mine;
-  }
 
   test::ScopedProcessState state_;
   test::DemoScene scene_;  // as scripts/run starts the program
   FakeClock clock_;
   ScopedClock use_clock_{clock_};
-  std::mutex gate_mutex_;
-  std::condition_variable gate_;
-  bool gate_open_ = false;
+  Event gate_{EventReset::kManual};
   AppServices services_;
   ServiceEvents events_{services_};
   std::unique_ptr<CFrameWnd> frame_;
@@ -168,7 +145,7 @@ TEST_F(ProgramEndToEnd, FromLoginToTheGroups) {
     ASSERT_NE(rendered, nullptr);
     const QString text = chat.tail.isEmpty() ? *rendered : *rendered + u'\r' + chat.tail;
     texts << text;
-    const std::vector<SimMessage> got = ReceivedBy(chat.hwnd);
+    const std::vector<SimMessage> got = scene_.world().ReceivedBy(chat.hwnd);
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.front().pictures, QStringList{picture});
     EXPECT_TRUE(got.back().text.endsWith(text));

@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -45,11 +46,7 @@ class StopWhileSending : public ::testing::Test {
       c.wx_default_pid = QStringLiteral("mm_12345678_1001_2001");
       c.qq_default_pid = QStringLiteral("mm_12345678_1001_2002");
     });
-    // The workers' long waits last until the program closes, as they
-    // would on the real clock.
-    clock_.SetWaitHook([this](qint64 timeout_ms) {
-      if (timeout_ms >= 60000) closing_.WaitSetFor(10000);
-    });
+    clock_.HoldWaitsFrom(60000, closing_);  // the workers' long waits, till the program closes
     for (const GoodsItem& g : test::SampleGoods(2)) services_.goods().AddGoods(g, false, false, false);
     services_.Start();
     RefreshChats(services_.chats(), nullptr);
@@ -82,16 +79,10 @@ class StopWhileSending : public ::testing::Test {
   }
   // The chats that received anything.
   int ChatsReached() {
-    int reached = 0;
-    for (const ChatTarget& chat : services_.chats().Snapshot()) {
-      for (const SimMessage& m : scene_.world().Delivered()) {
-        if (m.chat == chat.hwnd) {
-          ++reached;
-          break;
-        }
-      }
-    }
-    return reached;
+    const QList<ChatTarget> chats = services_.chats().Snapshot();
+    return static_cast<int>(std::count_if(chats.begin(), chats.end(), [this](const ChatTarget& chat) {
+      return !scene_.world().ReceivedBy(chat.hwnd).empty();
+    }));
   }
   // The item ids in the saved pool file.
   QList<qint64> Saved() {
