@@ -82,7 +82,8 @@ void BM_PipelinePerChat(benchmark::State& state) {
   SendEngine engine(scene.goods_, scene.chats_);
   const QList<ChatTarget> targets = scene.chats_.Snapshot();
   GoodsItem first = scene.item_;
-  if (engine.pipeline().RunGoodsPipeline(first, targets) != StepResult::kPassed || first.send_status != GoodsItem::kSent) {
+  if (engine.pipeline().RunGoodsPipeline(first, targets) != StepResult::kPassed ||
+      first.send_status != GoodsItem::kSent) {
     state.SkipWithError("the item did not go out");
     return;
   }

@@ -56,15 +56,16 @@ void BM_RenderCopyTextFromCache(benchmark::State& state) {
   ScopedClock use(clock);
   CopyTextCache cache;
   for (int i = 0; i < 30000; ++i) {
-    cache.Add({i % 2 ? ChatKind::kQq : ChatKind::kWeChat, QStringLiteral("mm_12345678_1001_2001"), 560000000000 + i, QStringLiteral("a%1").arg(i),
-               QString::fromUtf8("【天猫】夏季新款纯棉短袖T恤 %1 ...").arg(i)});
+    cache.Add({i % 2 ? ChatKind::kQq : ChatKind::kWeChat, QStringLiteral("mm_12345678_1001_2001"), 560000000000 + i,
+               QStringLiteral("a%1").arg(i), QString::fromUtf8("【天猫】夏季新款纯棉短袖T恤 %1 ...").arg(i)});
   }
   GoodsItem goods;
   goods.item_id = 560000000000 + 12345;
   goods.activity_id = QStringLiteral("a12345");
   QString text, tao_password;
   for (auto _ : state) {
-    if (!RenderCopyText(cache, ChatKind::kQq, QStringLiteral("mm_12345678_1001_2001"), QString(), goods, text, tao_password)) {
+    if (!RenderCopyText(cache, ChatKind::kQq, QStringLiteral("mm_12345678_1001_2001"), QString(), goods, text,
+                        tao_password)) {
       state.SkipWithError("not rendered");
     }
     benchmark::DoNotOptimize(text);

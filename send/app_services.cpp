@@ -9,8 +9,7 @@ namespace prunko {
 
 AppServices::AppServices(const PipelineCalls& calls) : engine_(goods_, chats_, calls) {}
 
-void AppServices::SetListeners(LoginListener* login, PoolListener* pool, MonitorListener* monitor,
-                               SendListener* send) {
+void AppServices::SetListeners(LoginListener* login, PoolListener* pool, MonitorListener* monitor, SendListener* send) {
   login_.SetListener(login);
   goods_.SetListener(pool);
   monitor_.SetListener(monitor);
@@ -37,8 +36,8 @@ void AppServices::Stop() {
 }
 
 bool AppServices::Finished() const {
-  return login_.Finished() && engine_.Finished() && monitor_.Finished() && monitor_.GroupsListFinished() && goods_.WorkersFinished() &&
-         cache_cleanup_.Finished() && session_query_.Finished();
+  return login_.Finished() && engine_.Finished() && monitor_.Finished() && monitor_.GroupsListFinished() &&
+         goods_.WorkersFinished() && cache_cleanup_.Finished() && session_query_.Finished();
 }
 
 }  // namespace prunko

@@ -269,7 +269,8 @@ StepResult GoodsPipeline::ApplyCommission(GoodsItem& goods, const AppConfig& con
   } else {
     status_.Show(u"正在申请商品最高佣金...");
     const AlimamaResult result = calls_.apply_highest_commission(goods.item_id, campaign);
-    if (result != kAlimamaOk) return Refuse(goods, RefusalOf(kCommissionRefusals, result, kCommissionDataError), result);
+    if (result != kAlimamaOk)
+      return Refuse(goods, RefusalOf(kCommissionRefusals, result, kCommissionDataError), result);
     status_.Show(u"最高佣金“%s”申请成功，佣金比例 %.1f %%", campaign.name, campaign.commission_rate);
     state_.commission_cache.insert(goods.item_id, {campaign, today});
   }
@@ -282,9 +283,10 @@ StepResult GoodsPipeline::CheckCoupon(GoodsItem& goods, const AppConfig& config)
   if (!config.check_coupon || (goods.activity_id.isEmpty() && goods.me_code.isEmpty())) return StepResult::kPassed;
   status_.Show(u"正在查询优惠券数量");
   LogPrint(u"查询优惠券:%s", goods.coupon_url);
-  const AlimamaResult result = !goods.me_code.isEmpty()
-                                   ? calls_.check_coupon_by_me(goods.me_code, CouponFieldsOf(goods))
-                                   : calls_.check_coupon_by_activity(goods.item_id, goods.activity_id, CouponFieldsOf(goods));
+  const AlimamaResult result =
+      !goods.me_code.isEmpty()
+          ? calls_.check_coupon_by_me(goods.me_code, CouponFieldsOf(goods))
+          : calls_.check_coupon_by_activity(goods.item_id, goods.activity_id, CouponFieldsOf(goods));
   if (result != kAlimamaOk) return Refuse(goods, RefusalOf(kCouponRefusals, result, kCouponDataError), result);
   if (goods.coupon_surplus == 0) {
     LogPrint(u"未发送，这张优惠券已经被抢完");

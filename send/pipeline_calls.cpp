@@ -26,8 +26,10 @@ PipelineCalls Services() {
       .render_copy_text = RenderCopyText,
       .send_to_wechat = SendToWeChat,
       .send_to_qq = SendToQq,
-      .upload_to_summary_site = [](const GoodsItem& goods,
-                                   const QString& tao_password) { static_cast<void>(UploadToSummarySite(goods, tao_password)); },
+      .upload_to_summary_site =
+          [](const GoodsItem& goods, const QString& tao_password) {
+            static_cast<void>(UploadToSummarySite(goods, tao_password));
+          },
   };
 }
 

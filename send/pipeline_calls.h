@@ -30,11 +30,9 @@ struct PipelineCalls {
   std::function<bool(CopyTextCache& cache, ChatKind chat_kind, const QString& pid, const QString& chat_name,
                      const GoodsItem& goods, QString& text, QString& tao_password)>
       render_copy_text;
-  std::function<SendResult(WindowHandle window, const QString& name, const QString& picture_path,
-                           const QString& text)>
+  std::function<SendResult(WindowHandle window, const QString& name, const QString& picture_path, const QString& text)>
       send_to_wechat;
-  std::function<SendResult(WindowHandle window, const QString& name, const QString& picture_path,
-                           const QString& text)>
+  std::function<SendResult(WindowHandle window, const QString& name, const QString& picture_path, const QString& text)>
       send_to_qq;
   // Its result is not used.
   std::function<void(const GoodsItem& goods, const QString& tao_password)> upload_to_summary_site;

@@ -43,8 +43,8 @@ bool PidRefused(const PidMatch& pid, qint64 session_member_id) {
   return session_member_id > 0 && pid.member_id != session_member_id;
 }
 
-PidOutcome ApplyDefaultPids(const QString& wx_text, const QString& qq_text, qint64 session_member_id,
-                            AppConfig& config, ChatList& chats) {
+PidOutcome ApplyDefaultPids(const QString& wx_text, const QString& qq_text, qint64 session_member_id, AppConfig& config,
+                            ChatList& chats) {
   // Both are checked before either takes effect.
   PidMatch wx;
   if (!wx_text.isEmpty()) {
@@ -117,8 +117,8 @@ QString TimerRowText(int number, const TimerWindow& timer) {
 }
 
 QStringList SendLogRow(const SendRecord& record, const QString& time) {
-  return {FormatString(u" %s", ChatKindName(record.kind)),
-          record.title, record.success ? QStringLiteral(" 成功") : record.remark, time};
+  return {FormatString(u" %s", ChatKindName(record.kind)), record.title,
+          record.success ? QStringLiteral(" 成功") : record.remark, time};
 }
 
 }  // namespace prunko

@@ -33,8 +33,8 @@ struct PidOutcome {
 // "设置默认推广位PID": the two defaults, checked, then given to every chat
 // without a PID of its own (remembered in chat_pids). A default takes
 // effect only once it passed every check.
-PidOutcome ApplyDefaultPids(const QString& wx_text, const QString& qq_text, qint64 session_member_id,
-                            AppConfig& config, ChatList& chats);
+PidOutcome ApplyDefaultPids(const QString& wx_text, const QString& qq_text, qint64 session_member_id, AppConfig& config,
+                            ChatList& chats);
 
 // "设置分群推广位PID" for the chat at `index`: its PID and tail, remembered
 // in chat_pids; the chat's kind's default when there is none yet.

@@ -122,7 +122,8 @@ void Report(const GoodsItem& goods, const QString& pid, const QString& chat_name
 
 QString CopyTextCache::Key(ChatKind chat_kind, const QString& pid, qint64 item_id, const QString& activity_id) {
   // Unit separators keep the parts apart whatever they hold.
-  return QString::number(static_cast<int>(chat_kind)) + u'\x1f' + pid + u'\x1f' + QString::number(item_id) + u'\x1f' + activity_id;
+  return QString::number(static_cast<int>(chat_kind)) + u'\x1f' + pid + u'\x1f' + QString::number(item_id) + u'\x1f' +
+         activity_id;
 }
 
 const QString* CopyTextCache::Find(ChatKind chat_kind, const QString& pid, qint64 item_id,
@@ -197,8 +198,8 @@ QString PrivilegeLandingUrl(const QString& privilege_link, const QString& activi
   return WithPidAndSource(link, pid, source);
 }
 
-bool RenderCopyText(CopyTextCache& cache, ChatKind chat_kind, const QString& pid, const QString& chat_name, GoodsItem goods,
-                    QString& text, QString& tao_password) {
+bool RenderCopyText(CopyTextCache& cache, ChatKind chat_kind, const QString& pid, const QString& chat_name,
+                    GoodsItem goods, QString& text, QString& tao_password) {
   if (const QString* cached = cache.Find(chat_kind, pid, goods.item_id, goods.activity_id)) {
     text = *cached;
     return true;

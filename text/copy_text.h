@@ -38,13 +38,12 @@ class CopyTextCache {
   QHash<QString, size_t> first_;  // by Key
 };
 
-// Renders the copy text of `goods` for a chat of `chat_kind` with the promotion position `pid`: the template's placeholders
-// filled, the user's own links, short links and Tao password obtained for
-// it, the promotion reported for a named WeChat chat. False only when the
-// cloud refuses the highest commission under privilege_mode 2. A rendering
-// found in the cache makes no request and leaves `tao_password` as it was.
-bool RenderCopyText(CopyTextCache& cache, ChatKind chat_kind, const QString& pid, const QString& chat_name, GoodsItem goods,
-                    QString& text, QString& tao_password);
+// Renders the copy text of `goods` for a chat of `chat_kind` with the promotion position `pid`: the template's
+// placeholders filled, the user's own links, short links and Tao password obtained for it, the promotion reported for a
+// named WeChat chat. False only when the cloud refuses the highest commission under privilege_mode 2. A rendering found
+// in the cache makes no request and leaves `tao_password` as it was.
+bool RenderCopyText(CopyTextCache& cache, ChatKind chat_kind, const QString& pid, const QString& chat_name,
+                    GoodsItem goods, QString& text, QString& tao_password);
 
 // The item placeholders ("{短标题}" to "{优惠券有效限期}") of `text` filled.
 void FillItemPlaceholders(QString& text, const GoodsItem& goods);

@@ -45,7 +45,8 @@ void CChatListUI::AddChatItem(ChatKind kind, const QString& name, const QString&
   item.setupUi(tile);
   LogPrint(u"将%s“%s”显示在列表上", ChatKindName(kind), name);
   item.btn_chat_client->setText(ChatKindName(kind));
-  item.btn_chat_client->setProperty("client", kind == ChatKind::kWeChat ? QStringLiteral("wechat") : QStringLiteral("qq"));
+  item.btn_chat_client->setProperty("client",
+                                    kind == ChatKind::kWeChat ? QStringLiteral("wechat") : QStringLiteral("qq"));
   item.label_tile_name->setText(name.left(kNameChars));
   item.label_tile_pid->setText(pid_line);
   tile->setProperty("hot", false);
@@ -55,7 +56,8 @@ void CChatListUI::AddChatItem(ChatKind kind, const QString& name, const QString&
     child->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
   tiles_.append(tile);
-  grid_->addWidget(tile, static_cast<int>(tiles_.size() - 1) / kColumns, static_cast<int>(tiles_.size() - 1) % kColumns);
+  grid_->addWidget(tile, static_cast<int>(tiles_.size() - 1) / kColumns,
+                   static_cast<int>(tiles_.size() - 1) % kColumns);
 }
 
 void CChatListUI::RemoveChatItem(int index) {

@@ -18,9 +18,9 @@ namespace prunko {
 struct PoolEvent {
   enum Kind { kAdded, kChanged, kRemoved, kCleared };
   Kind kind = kAdded;
-  GoodsItem item = GoodsItem();              // kAdded, kChanged
-  bool at_front = false;                     // kAdded
-  PoolChange change = PoolChange::kStatus;   // kChanged
+  GoodsItem item = GoodsItem();               // kAdded, kChanged
+  bool at_front = false;                      // kAdded
+  PoolChange change = PoolChange::kStatus;    // kChanged
   QList<qint64> pool_keys = QList<qint64>();  // kRemoved
 };
 
@@ -32,13 +32,8 @@ class GoodsPoolModel final : public QAbstractTableModel {
   Q_OBJECT
  public:
   // The goods names take what the others leave.
-  static constexpr std::array<ListColumn, kGoodsColumns> kColumns{{{u"序号", 44},
-                                                                  {u"类型", 38},
-                                                                  {u"商品名", 0},
-                                                                  {u"佣金", 44},
-                                                                  {u"销量", 50},
-                                                                  {u"券后价", 62},
-                                                                  {u"发送状态", 92}}};
+  static constexpr std::array<ListColumn, kGoodsColumns> kColumns{
+      {{u"序号", 44}, {u"类型", 38}, {u"商品名", 0}, {u"佣金", 44}, {u"销量", 50}, {u"券后价", 62}, {u"发送状态", 92}}};
 
   using QAbstractTableModel::QAbstractTableModel;
 

@@ -4,8 +4,8 @@
 #include <QMessageBox>
 
 #include "core/no_destructor.h"
-#include "core/version.h"
 #include "core/thread_id.h"
+#include "core/version.h"
 #include "ui/on_ui_thread.h"
 
 namespace prunko {

@@ -199,7 +199,8 @@ void CPanelGoodsStoreUI::RunCommand(int command) {
 
 void CPanelGoodsStoreUI::RemoveSelected() {
   QList<qint64> keys;
-  for (const QModelIndex& index : ui_->list_goods->selectionModel()->selectedRows()) keys.append(model_.KeyAt(index.row()));
+  for (const QModelIndex& index : ui_->list_goods->selectionModel()->selectedRows())
+    keys.append(model_.KeyAt(index.row()));
   if (goods_.RemoveSelection(keys) > 0) ui_->list_goods->clearSelection();
 }
 

@@ -130,7 +130,8 @@ class ChatWindowProc final : public SimWindowProc {
       const int x = (r.left + r.right) / 2 - 150;
       const int y = (r.top + r.bottom) / 2 - 80;
       const WindowHandle alert = desktop.AddWindowLocked(
-          {kWeChatAlertClass, kWeChatAlertTitle, 0, 0, {x, y, x + 300, y + 160}, SimWeChat::kThread}, MakeSimAlertProc());
+          {kWeChatAlertClass, kWeChatAlertTitle, 0, 0, {x, y, x + 300, y + 160}, SimWeChat::kThread},
+          MakeSimAlertProc());
       desktop.Activate(alert);
     }
   }

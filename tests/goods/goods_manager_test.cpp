@@ -78,9 +78,7 @@ GoodsItem Goods(qint64 item_id, const char* title = "夏季新款纯棉短袖T�
 
 class GoodsManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    manager_.SetListener(&listener_);
-  }
+  void SetUp() override { manager_.SetListener(&listener_); }
 
   QList<GoodsItem> Pool() {
     return manager_.WithPool([](const GoodsPool& p) { return p.Snapshot(); });
@@ -206,8 +204,8 @@ TEST_F(GoodsManagerTest, TheGoodsStoresCommands) {
   // "删除" and "批量删除": a single click only tells how to pick several.
   EXPECT_EQ(manager_.RemoveGoods({key(3)}), 1);
   EXPECT_EQ(manager_.RemoveSelection({key(4)}), 0);
-  EXPECT_EQ(prompt.Shown().back(), (PromptBox{U("按住CTRL键可以在列表中批量选中商品哦！"), U("多选提示"),
-                                              PromptIcon::kInformation, true}));
+  EXPECT_EQ(prompt.Shown().back(),
+            (PromptBox{U("按住CTRL键可以在列表中批量选中商品哦！"), U("多选提示"), PromptIcon::kInformation, true}));
   EXPECT_EQ(manager_.RemoveSelection({key(6), key(1), 777}), 2);
   EXPECT_EQ(PoolIds(), (QList<qint64>{5, 2, 4}));
   // Gone meanwhile: nothing happens, nothing is announced.
@@ -215,15 +213,15 @@ TEST_F(GoodsManagerTest, TheGoodsStoresCommands) {
   EXPECT_FALSE(manager_.QueueAgain(777));
   EXPECT_FALSE(manager_.EditTexts(777, {}, {}));
   EXPECT_EQ(manager_.RemoveGoods({777}), 0);
-  EXPECT_EQ(listener_.events, (QStringList{"changed 5 front", "changed 5 status", "changed 2 texts", "removed 3",
-                                           "removed 6 1"}));
+  EXPECT_EQ(listener_.events,
+            (QStringList{"changed 5 front", "changed 5 status", "changed 2 texts", "removed 3", "removed 6 1"}));
   EXPECT_EQ(listener_.changed[1].send_status_text, U("等待再次发送"));
 
   // "清空商品" asks first.
   prompt.AnswerNext(kPromptNo);
   EXPECT_FALSE(manager_.ClearPool());
-  EXPECT_EQ(prompt.Shown().back(), (PromptBox{U("确认清空所有已选商品吗？"), U("清空"), PromptIcon::kQuestion, true,
-                                              PromptButtons::kYesNo}));
+  EXPECT_EQ(prompt.Shown().back(),
+            (PromptBox{U("确认清空所有已选商品吗？"), U("清空"), PromptIcon::kQuestion, true, PromptButtons::kYesNo}));
   EXPECT_EQ(Pool().size(), 3);
   prompt.AnswerNext(kPromptYes);
   EXPECT_TRUE(manager_.ClearPool());

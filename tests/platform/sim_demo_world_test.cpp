@@ -34,8 +34,7 @@ TEST(SimDemoWorld, OpensTheChatsOnTheDesktop) {
   std::vector<DesktopRect> rects;
   for (const auto& [window, chat] : world.chats()) {
     EXPECT_EQ(desktop.GetWindowText(window, 256), chat.name);
-    EXPECT_EQ(desktop.GetClassName(window, 256),
-              ChatWindowClass(chat.kind));
+    EXPECT_EQ(desktop.GetClassName(window, 256), ChatWindowClass(chat.kind));
     rects.push_back(desktop.WindowState(window)->rect);
   }
   EXPECT_NE(rects[0], rects[1]);

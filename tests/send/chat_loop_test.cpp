@@ -53,8 +53,9 @@ TEST_F(ChatLoop, EveryChatGetsItsOwnTextAndARecord) {
   EXPECT_EQ(scene_.qq.Delivered(),
             (std::vector<SimMessage>{{103, QStringLiteral("work group"), {picture},
                                       QStringLiteral("\r\n文案 mm_12345678_1_2\r【群专享】")}}));
-  EXPECT_EQ(listener_.Records(), (std::vector<SendRecord>{{ChatKind::kWeChat, QStringLiteral("保温杯"), true, QString()},
-                                                          {ChatKind::kQq, QStringLiteral("保温杯"), true, QString()}}));
+  EXPECT_EQ(listener_.Records(),
+            (std::vector<SendRecord>{{ChatKind::kWeChat, QStringLiteral("保温杯"), true, QString()},
+                                     {ChatKind::kQq, QStringLiteral("保温杯"), true, QString()}}));
   EXPECT_EQ(goods.send_status, GoodsItem::kSent);
   EXPECT_EQ(goods.send_status_text, QStringLiteral("发送成功"));
   EXPECT_TRUE(engine_.history().IsInHistory(8001));
@@ -72,8 +73,9 @@ TEST_F(ChatLoop, ARenderFailureGoesOnToTheNextChatAtOnce) {
   };
   GoodsItem goods = Goods(8002, "保温杯");
   EXPECT_EQ(Run(goods), StepResult::kPassed);
-  EXPECT_EQ(listener_.Records(), (std::vector<SendRecord>{{ChatKind::kWeChat, QStringLiteral("保温杯"), false, QStringLiteral("转链失败")},
-                                                          {ChatKind::kQq, QStringLiteral("保温杯"), true, QString()}}));
+  EXPECT_EQ(listener_.Records(),
+            (std::vector<SendRecord>{{ChatKind::kWeChat, QStringLiteral("保温杯"), false, QStringLiteral("转链失败")},
+                                     {ChatKind::kQq, QStringLiteral("保温杯"), true, QString()}}));
   EXPECT_TRUE(Statuses().contains(QStringLiteral("发送失败:转链失败")));
   EXPECT_EQ(ChatPauses(), std::vector<qint64>{3000});
   EXPECT_TRUE(scene_.wechat.Delivered().empty());
@@ -142,9 +144,10 @@ TEST_F(ChatLoop, ClosedChatsLeaveTheStatusAsItWas) {
   goods.send_status = GoodsItem::kQueuedAgain;
   EXPECT_EQ(Run(goods), StepResult::kPassed);
   EXPECT_EQ(goods.send_status, GoodsItem::kQueuedAgain);
-  EXPECT_EQ(listener_.Records(),
-            (std::vector<SendRecord>{{ChatKind::kWeChat, QStringLiteral("保温杯"), false, QStringLiteral(" 您关掉了群")},
-                                     {ChatKind::kQq, QStringLiteral("保温杯"), false, QStringLiteral(" 您关掉了群")}}));
+  EXPECT_EQ(
+      listener_.Records(),
+      (std::vector<SendRecord>{{ChatKind::kWeChat, QStringLiteral("保温杯"), false, QStringLiteral(" 您关掉了群")},
+                               {ChatKind::kQq, QStringLiteral("保温杯"), false, QStringLiteral(" 您关掉了群")}}));
   EXPECT_TRUE(Statuses().contains(QStringLiteral("没有找到聊天窗口“家人群”")));
   EXPECT_FALSE(engine_.history().IsInHistory(8006));
 }

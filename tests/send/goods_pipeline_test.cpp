@@ -196,7 +196,8 @@ TEST_F(GoodsPipelineTest, EveryCouponResult) {
       {kAlimamaOk, 5, 39.9f, kPassed, u"", 0, u"优惠券剩余数量：5 张"},
       {kAlimamaNetworkError, 5, 0, kFailed, u"", 60000, u"未发送，优惠券查询失败，请检查你的网络是否正常"},
       {kAlimamaBusy, 5, 0, kFailed, u"", 60000, u"优惠券查询失败(7)，阿里妈妈服务器繁忙，1分钟后将自动重试"},
-      {kAlimamaDenied, 5, 0, kFailed, u"未发送，优惠券数据错误", 180000, u"优惠券查询失败(8)，访问阿里妈妈过于频繁，休息3分钟"},
+      {kAlimamaDenied, 5, 0, kFailed, u"未发送，优惠券数据错误", 180000,
+       u"优惠券查询失败(8)，访问阿里妈妈过于频繁，休息3分钟"},
       {kAlimamaBadReply, 5, 0, kFailed, u"未发送，优惠券数据错误", 20000, u"优惠券查询失败(2)，阿里妈妈返回数据错误"},
       {kAlimamaNoResult, 5, 0, kFailed, u"未发送，优惠券数据错误", 20000, u"优惠券查询失败(4)，阿里妈妈返回数据错误"},
   };

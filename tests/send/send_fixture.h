@@ -90,7 +90,9 @@ class SendFixture : public ::testing::Test {
   }
   // Waits for the send thread to end after a stop (it never waits for
   // anyone here: the listener records).
-  void WaitForTheSendThread() { ASSERT_TRUE(WaitUntil([this] { return engine_.Finished(); })); }
+  void WaitForTheSendThread() {
+    ASSERT_TRUE(WaitUntil([this] { return engine_.Finished(); }));
+  }
   void SetPoolStatus(int i, GoodsItem::SendStatus status) {
     goods_.WithPool([&](GoodsPool& pool) { pool.SetSendStatus(i, status, QString()); });
   }

@@ -81,7 +81,8 @@ TEST_F(SendSettings, AChatsOwnPid) {
   const PidOutcome refused = ApplyChatPid(0, QStringLiteral("mm_5_1_1"), QString(), 4, config_, chats_);
   EXPECT_EQ(refused.tip, QStringLiteral("你设置的PID和您登录的阿里妈妈账户不符！"));
   EXPECT_FALSE(refused.saved);
-  const PidOutcome saved = ApplyChatPid(0, QStringLiteral(" mm_4_1_1 "), QStringLiteral("【专享】"), 4, config_, chats_);
+  const PidOutcome saved =
+      ApplyChatPid(0, QStringLiteral(" mm_4_1_1 "), QStringLiteral("【专享】"), 4, config_, chats_);
   EXPECT_EQ(saved.tip, QStringLiteral("保存成功！"));
   EXPECT_TRUE(saved.saved);
   EXPECT_EQ(chats_.Snapshot()[0].pid, QStringLiteral("mm_4_1_1"));
@@ -122,7 +123,8 @@ TEST_F(SendSettings, SendSettingsRepairedIntoTheirRanges) {
 TEST_F(SendSettings, TimerWindows) {
   QList<TimerWindow> timers;
   EXPECT_FALSE(AddTimerWindow(QStringLiteral("22"), QStringLiteral("8"), timers).added);
-  EXPECT_EQ(AddTimerWindow(QStringLiteral("-1"), QStringLiteral("8"), timers).box_title, QStringLiteral("时间格式不正确"));
+  EXPECT_EQ(AddTimerWindow(QStringLiteral("-1"), QStringLiteral("8"), timers).box_title,
+            QStringLiteral("时间格式不正确"));
   EXPECT_FALSE(AddTimerWindow(QStringLiteral("9"), QStringLiteral("25"), timers).added);
   EXPECT_TRUE(AddTimerWindow(QStringLiteral("9"), QStringLiteral("24"), timers).added);
   EXPECT_TRUE(AddTimerWindow(QStringLiteral("9"), QStringLiteral("9"), timers).added);

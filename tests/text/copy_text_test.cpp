@@ -83,7 +83,7 @@ TEST_F(CopyText, TheDefaultTemplateWithTheUsersLinksAndTaoPasswordThenFromTheCac
 }
 
 TEST_F(CopyText, WithoutAnyCouponDataTheAffiliateLinkIsTheLongLinkAndItsTaoPasswordComesOut) {
-  UsePrivilegeMode(PrivilegeMode::kOldInterface);                                                    // no privilege link
+  UsePrivilegeMode(PrivilegeMode::kOldInterface);                         // no privilege link
   UpdateConfig([](AppConfig& c) { c.wx_template = "{短标题} {原价}"; });  // no link placeholder at all
   GoodsItem goods;
   goods.item_id = test::Seeded(9).item_id;

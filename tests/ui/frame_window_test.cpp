@@ -134,9 +134,8 @@ TEST_F(FrameWindow, ShowsEveryDocumentedControlAndTheSavedPool) {
   EXPECT_FALSE(test::Find<QPushButton>(frame_, "restorebtn")->isVisible());
   // As the user sees it once started: the saved pool and the collection groups.
   QWidget* groups = test::Find<QWidget>(frame_, "box_cloud_gather_group");
-  ASSERT_TRUE(test::PumpUntil([&] {
-    return events_.goods_model().rowCount() == 8 && groups->findChildren<QCheckBox*>().size() == 2;
-  }));
+  ASSERT_TRUE(test::PumpUntil(
+      [&] { return events_.goods_model().rowCount() == 8 && groups->findChildren<QCheckBox*>().size() == 2; }));
   test::Screenshot(frame_, QStringLiteral("frame_wnd"));
 }
 
@@ -169,9 +168,8 @@ TEST_F(FrameWindow, ClosingSavesFirstThenHidesToTheTrayOnRequest) {
 // and 确定, once. The application leaves its event loop, every window gone.
 TEST_F(FrameWindow, OneOkInTheExitDialogEndsTheProgram) {
   QSignalSpy quit(&frame_, &CFrameWnd::QuitRequested);
-  QTimer::singleShot(0, &frame_, [this] {
-    QTest::mouseClick(test::Find<QPushButton>(frame_, "closebtn"), Qt::LeftButton);
-  });
+  QTimer::singleShot(0, &frame_,
+                     [this] { QTest::mouseClick(test::Find<QPushButton>(frame_, "closebtn"), Qt::LeftButton); });
   EXPECT_EQ(RunTheApplication(std::chrono::seconds(20), "option_close"), 0);
   EXPECT_EQ(exit_dialogs_, 1);
   EXPECT_EQ(quit.count(), 1);

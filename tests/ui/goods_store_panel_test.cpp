@@ -1,6 +1,7 @@
 // The goods store panel: its layout, the pool as a list and what the list's
 // buttons and menu do to the pool.
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +10,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QAbstractItemModelTester>
 
 #include <atomic>
 #include <thread>

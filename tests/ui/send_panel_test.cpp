@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -12,7 +13,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 

@@ -67,7 +67,9 @@ class StopWhileSending : public ::testing::Test {
     });
   }
   // True once the send thread is in it.
-  bool InThePause() { return test::PumpUntil([this] { return held_.load(); }); }
+  bool InThePause() {
+    return test::PumpUntil([this] { return held_.load(); });
+  }
 
   // Closes as main.cpp does; how long it took.
   milliseconds Close() {
@@ -91,7 +93,9 @@ class StopWhileSending : public ::testing::Test {
     for (const GoodsItem& g : goods.value_or(QList<GoodsItem>())) ids.append(g.item_id);
     return ids;
   }
-  qint64 ItemId(int i) { return services_.goods().WithPool([i](GoodsPool& pool) { return pool.at(i).item_id; }); }
+  qint64 ItemId(int i) {
+    return services_.goods().WithPool([i](GoodsPool& pool) { return pool.at(i).item_id; });
+  }
 
   test::ScopedProcessState state_;
   test::DemoScene scene_;
