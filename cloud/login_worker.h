@@ -24,12 +24,14 @@ class LoginWorker {
  public:
   // Not owned; null: none.
   void SetListener(LoginListener* listener) { listener_ = listener; }
-  // False, and nothing started, while a login still runs.
+  // False, and nothing started, while a login still runs (until its outcome
+  // is told).
   bool Start(const QString& mobile, const QString& password, bool remember);
   bool Finished() const { return task_.Finished(); }
 
  private:
   std::atomic<LoginListener*> listener_{nullptr};
+  std::atomic<bool> busy_{false};
   BackgroundTask task_;
 };
 

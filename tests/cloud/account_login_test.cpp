@@ -1,5 +1,10 @@
 #include "cloud/account_login.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "cloud/login_worker.h"
 #include "cloud_fixture.h"
 #include "core/config_file.h"
 #include "core/ini_file.h"
@@ -86,6 +91,28 @@ TEST_F(AccountLogin, AnUnreachableServiceShowsTheWarningBox) {
   EXPECT_EQ(outcome.box_text, QString::fromUtf8("网络错误，无法连接Velmorind服务器，请稍候再试！\r\n\r\n错误码："
                                                 "ThreadHttpSendRequest error. ErrCode=[12029]\r\n\r\n"
                                                 "解决方法：尝试重启路由器和猫"));
+}
+
+// A user who answers a refusal at once logs in again, even while the worker
+// that told the refusal has not yet returned.
+TEST_F(AccountLogin, TheWorkerTakesTheNextLoginOnceItToldTheLast) {
+  struct Listener : LoginListener {
+    void OnLoginDone(const LoginOutcome& outcome) override {
+      successes += outcome.success ? 1 : 0;
+      ++told;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the worker lingers after telling
+    }
+    std::atomic<int> told{0};
+    std::atomic<int> successes{0};
+  } listener;
+  LoginWorker worker;
+  worker.SetListener(&listener);
+  ASSERT_TRUE(worker.Start("13800138000", "wrong", true));
+  ASSERT_TRUE(test::WaitUntil([&] { return listener.told == 1; }));
+  ASSERT_TRUE(worker.Start("13800138000", "abc123", true));
+  ASSERT_TRUE(test::WaitUntil([&] { return worker.Finished(); }));
+  EXPECT_EQ(listener.told, 2);
+  EXPECT_EQ(listener.successes, 1);
 }
 
 }  // namespace
