@@ -165,6 +165,7 @@ BENCHMARK(BM_AddFeedToFullPool)->Unit(benchmark::kMillisecond);
 void BM_SavePool(benchmark::State& state) {
   PoolFolder folder;
   GoodsManager manager;
+  manager.LoadPool();
   for (const GoodsItem& g : Pool(kPoolItems)) manager.AddGoods(g, false, false, false);
   for (auto _ : state) manager.SavePool();
   state.SetItemsProcessed(state.iterations() * kPoolItems);
@@ -180,6 +181,7 @@ void BM_LoadPool(benchmark::State& state) {
   PoolFolder folder;
   {
     GoodsManager saver;
+    saver.LoadPool();
     for (const GoodsItem& g : Pool(kPoolItems)) saver.AddGoods(g, false, false, false);
     saver.SavePool();
   }

@@ -21,6 +21,26 @@ bool ReadFileBytes(const QString& path, QByteArray& out) {
   return true;
 }
 
+bool ReadWholeFile(const QString& path, QByteArray& out) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  out = file.readAll();
+  return file.error() == QFileDevice::NoError;
+}
+
+QString SetDamagedFileAside(const QString& path) {
+  const QFileInfo info(path);
+  const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+  const QString stem = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".damaged-") +
+                       CurrentClock().LocalNow().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  for (int copy = 1; copy < 1000; ++copy) {
+    const QString aside = stem + (copy == 1 ? QString() : u'-' + QString::number(copy)) + suffix;
+    if (FileExists(aside)) continue;
+    return QFile::rename(path, aside) ? aside : QString();
+  }
+  return {};
+}
+
 bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;

@@ -12,6 +12,13 @@ bool FileExists(const QString& path);
 
 // The whole file up to its first NUL byte. False only when it cannot be opened.
 bool ReadFileBytes(const QString& path, QByteArray& out);
+// Every byte of the file, NULs included. False when it cannot be read.
+bool ReadWholeFile(const QString& path, QByteArray& out);
+// Moves a file the program cannot read whole out of the way of its next
+// save: renamed, beside it, to <name>.damaged-<yyyyMMdd-HHmmss><.suffix> by
+// the current clock ("-2", "-3", ... after the time when that is taken). The
+// new path, or empty when the file could not be renamed.
+QString SetDamagedFileAside(const QString& path);
 // Replaces the file's content with `bytes` in one step (a temporary file
 // renamed over it), so a crash never leaves half a file. False when the file
 // cannot be written.

@@ -96,6 +96,41 @@ int HexValue(char c) {
   return value < 16 ? value : -1;
 }
 
+// The length of the well-formed UTF-8 at the start of `bytes`.
+qsizetype Utf8Length(QByteArrayView bytes) {
+  if (bytes.isValidUtf8()) return bytes.size();
+  const qsizetype n = bytes.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    int length = 0;
+    char32_t smallest = 0;
+    char32_t cp = 0;
+    if ((lead & 0xE0) == 0xC0) {
+      length = 2, smallest = 0x80, cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3, smallest = 0x800, cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4, smallest = 0x10000, cp = lead & 0x07;
+    } else {
+      return i;
+    }
+    if (i + length > n) return i;
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + k]);
+      if ((next & 0xC0) != 0x80) return i;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
+    i += length;
+  }
+  return n;
+}
+
 }  // namespace
 
 bool SetAnsiCodePage(const QByteArray& name) {
@@ -133,6 +168,30 @@ QByteArray WideToAnsi(QStringView wide) {
   if (c.utf8) return text.toUtf8();
   // Unmappable characters come out as the code page's "?".
   return c.encoder->encode(text);
+}
+
+qsizetype AnsiTextLength(QByteArrayView ansi) {
+  const qsizetype nul = ansi.indexOf('\0');
+  const QByteArrayView text = nul < 0 ? ansi : ansi.first(nul);
+  ThreadConverters& c = Converters();
+  if (c.utf8) return Utf8Length(text);
+  // A decoder that keeps its state reports an invalid byte once it has seen
+  // it: the shortest start with an error ends with the invalid byte.
+  const auto has_error = [&c](QByteArrayView start) {
+    c.decoder->resetState();
+    static_cast<void>(c.decoder->decode(start));
+    const bool error = c.decoder->hasError();
+    c.decoder->resetState();
+    return error;
+  };
+  if (!has_error(text)) return text.size();
+  qsizetype low = 0;             // the start of this length has no error
+  qsizetype high = text.size();  // this one has
+  while (high - low > 1) {
+    const qsizetype middle = low + (high - low) / 2;
+    (has_error(text.first(middle)) ? high : low) = middle;
+  }
+  return high - 1;
 }
 
 QByteArray AnsiToUtf8(const QByteArray& ansi) {

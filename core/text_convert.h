@@ -23,6 +23,12 @@ QByteArray WideToAnsi(QStringView wide);
 QByteArray AnsiToUtf8(const QByteArray& ansi);
 QByteArray Utf8ToAnsi(const QByteArray& utf8);
 
+// How many bytes at the start of `ansi` are text in the ANSI code page: up
+// to its first NUL or the first byte that is no part of a character of it.
+// All of them for sound text (in UTF-8 a character cut short at the very end
+// counts as no text).
+qsizetype AnsiTextLength(QByteArrayView ansi);
+
 // WideToAnsi, then the C library's decimal conversion: optional blanks and
 // sign, leading digits, 0 when there are none; clamped to 32 bits.
 qint32 WideToLong(QStringView wide);

@@ -9,6 +9,7 @@
 
 #include "core/app_paths.h"
 #include "core/file_util.h"
+#include "core/format.h"
 #include "core/json_reply.h"
 #include "core/log_file.h"
 #include "core/log_sink.h"
@@ -17,6 +18,7 @@
 #include "core/text_convert.h"
 #include "goods/goods_json.h"
 #include "goods/goods_picture.h"
+#include "goods/pool_file.h"
 #include "net/endpoints.h"
 #include "net/http_client.h"
 
@@ -298,29 +300,49 @@ bool GoodsManager::AddFromText(const QByteArray& ansi_text) {
 
 void GoodsManager::LoadPool() {
   const QString path = PoolFilePath();
-  if (!FileExists(path)) return;
-  QByteArray content;
-  if (!ReadFileBytes(path, content) || content.isEmpty()) return;
-  // Parsed in the buffer just read: a full pool is tens of megabytes. A
-  // message about a broken file reads it again for its text.
-  rapidjson::Document doc;
-  const bool parsed = ParseAnsiJsonInPlace(content, doc);
-  const auto received = [&path] {
-    QByteArray text;
-    ReadFileBytes(path, text);
-    return text;
-  };
-  AddGoodsList(doc, parsed, received, false, false);
+  QByteArray bytes;
+  if (FileExists(path) && !ReadWholeFile(path, bytes)) {
+    TellOfPoolFile(FormatString(u"无法读取商品库文件%s，本次运行不保存商品库，以免覆盖它", path));
+    return;  // saves stay off
+  }
+  PoolFileContent content = ReadPoolFile(bytes);
+  bytes.clear();
+  if (!content.goods.isEmpty()) LogPrint(u"接收到%d个商品", static_cast<int>(static_cast<int>(content.goods.size())));
+  for (GoodsItem& goods : content.goods) AddGoods(std::move(goods), false, false, false);
+  WakePictureWorker();
+  if (content.damaged) {
+    const QString aside = SetDamagedFileAside(path);
+    if (aside.isEmpty()) {
+      TellOfPoolFile(FormatString(u"商品库文件%s已损坏，从中恢复了%d个商品；原文件无法另存，本次运行不保存商品库，以免覆盖它",
+                                  path, static_cast<int>(content.goods.size())));
+      return;
+    }
+    TellOfPoolFile(FormatString(u"商品库文件已损坏，原文件已另存为%s，从中恢复了%d个商品", aside, static_cast<int>(content.goods.size())));
+  }
+  pool_saves_allowed_ = true;
+  // What was recovered replaces the damaged file at once.
+  if (content.damaged) SavePool();
 }
 
-void GoodsManager::SavePool() {
+void GoodsManager::TellOfPoolFile(const QString& message) {
+  LogPrint(u"%s", message);
+  {
+    std::lock_guard announce(announce_mutex_);
+    if (listener_) listener_->ShowPoolStatus(message);
+  }
+  CurrentPrompt().Show({message, QString::fromUtf16(kDamagedPoolTitle), PromptIcon::kWarning, false});
+}
+
+bool GoodsManager::SavePool() {
+  // Never over a file the start could not read: it may hold more.
+  if (!pool_saves_allowed_) return false;
   QDir().mkpath(Paths().cached_dir);
   const QList<GoodsItem> pool = WithPool([](const GoodsPool& p) { return p.Snapshot(); });
   const QByteArray waiting = GoodsListToAnsiJson(
       pool, [](const GoodsItem& g) { return g.send_status == GoodsItem::kWaiting; });
   // Written whole or not at all: the file before stays until the new one
   // is complete.
-  WriteFileBytes(PoolFilePath(), waiting);
+  return WriteFileBytes(PoolFilePath(), waiting);
 }
 
 void GoodsManager::PictureWorkerPass() {

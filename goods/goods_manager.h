@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -33,6 +34,7 @@ inline constexpr char16_t kMultiSelectHintText[] = u"按住CTRL键可以在列�
 inline constexpr char16_t kMultiSelectHintTitle[] = u"多选提示";
 inline constexpr char16_t kClearQuestionText[] = u"确认清空所有已选商品吗？";
 inline constexpr char16_t kClearQuestionTitle[] = u"清空";
+inline constexpr char16_t kDamagedPoolTitle[] = u"商品库文件损坏";
 
 // The selected-goods pool ("我已选的商品") and everything that fills and
 // changes it: the goods lists of the feeds, the web page and the pool file,
@@ -100,8 +102,14 @@ class GoodsManager {
   std::optional<GoodsItem> ItemByKey(qint64 pool_key) const;
 
   // goods_source_list.txt in the cache folder: the waiting items, in order.
+  // The UI thread's, at start-up (it may show a message box). A file that
+  // cannot be read whole is renamed aside first (SetDamagedFileAside), the
+  // goods before the damage are loaded and saved at once, and the user is
+  // told in the log, on the status line and in a box.
   void LoadPool();
-  void SavePool();
+  // False, writing nothing, before LoadPool ran or when it could neither read
+  // the file nor move it aside; also when the file cannot be written.
+  bool SavePool();
 
   // The save thread and the picture worker. StopWorkers asks both to end
   // and returns at once; they end within their current step.
@@ -129,6 +137,8 @@ class GoodsManager {
   bool AddGoodsList(const rapidjson::Document& doc, bool parsed, const std::function<QByteArray()>& received,
                     bool check_duplicate, bool apply_filter);
   void ShowMessage(const QString& message, const QByteArray& received);
+  // What happened to the pool file: log, status line and a box.
+  void TellOfPoolFile(const QString& message);
   // Changes the entry with `pool_key` (`edit` returns where it is then) and
   // announces it; where it is, or nothing when no entry has the key.
   std::optional<qsizetype> ChangeEntry(qint64 pool_key, PoolChange change,
@@ -148,6 +158,7 @@ class GoodsManager {
 
   mutable PoolLock pool_lock_;
   GoodsPool pool_;
+  std::atomic<bool> pool_saves_allowed_{false};
 
   WorkerLoop picture_loop_;
   WorkerLoop save_loop_;

@@ -18,8 +18,9 @@ void AppServices::SetListeners(LoginListener* login, PoolListener* pool, Monitor
 
 void AppServices::Start() {
   engine_.LoadHistory();
-  goods_.StartWorkers();
+  // The pool before its save thread: a damaged file is moved aside first.
   goods_.LoadPool();
+  goods_.StartWorkers();
   monitor_.StartGroupsList();
   cache_cleanup_.Start([this] { CleanStaleCache(stopping_); });
   // The Taobao authorisation window's query, once per start.

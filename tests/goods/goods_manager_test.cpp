@@ -78,7 +78,10 @@ GoodsItem Goods(qint64 item_id, const char* title = "夏季新款纯棉短袖T�
 
 class GoodsManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override { manager_.SetListener(&listener_); }
+  void SetUp() override {
+    manager_.LoadPool();  // a start without a pool file
+    manager_.SetListener(&listener_);
+  }
 
   QList<GoodsItem> Pool() {
     return manager_.WithPool([](const GoodsPool& p) { return p.Snapshot(); });

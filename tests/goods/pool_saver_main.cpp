@@ -19,6 +19,7 @@ int main(int argc, char* argv[]) {
   paths.cached_dir = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/cached/");
   SetPaths(paths);
   GoodsManager manager;
+  manager.LoadPool();
   for (int generation = 0;; ++generation) {
     manager.WithPool([](GoodsPool& pool) { pool.Clear(); });
     for (int i = 0; i < 30000; ++i) {

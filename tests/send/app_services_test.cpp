@@ -37,6 +37,7 @@ TEST(AppServicesTest, SendTheSavedPoolToTheChatsAndStopWithoutAWindow) {
   });
   {
     GoodsManager saved;
+    saved.LoadPool();
     for (const GoodsItem& g : SampleGoods(2)) saved.AddGoods(g, false, false, false);
     saved.SavePool();
   }

@@ -48,6 +48,7 @@ class FrameWindow : public test::CloudFixture {
     InstallLogFileWriter(Paths().log_dir);
     // A saved pool, which the services load into the frame's list at start.
     GoodsManager saved;
+    saved.LoadPool();
     for (const GoodsItem& g : test::SampleGoods(8)) saved.AddGoods(g, false, false, false);
     saved.SavePool();
     frame_.InitWindow();
