@@ -1,11 +1,17 @@
 #include "core/config_file.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <mutex>
 
+#include "core/file_util.h"
 #include "core/format.h"
 #include "core/ini_file.h"
+#include "core/log_sink.h"
+#include "core/no_destructor.h"
 #include "core/password_codec.h"
+#include "core/prompt.h"
 #include "core/string_util.h"
 #include "core/text_convert.h"
 #include "core/version.h"
@@ -30,13 +36,38 @@ constexpr qsizetype kMinSessionChars = 9;
 // Saves are read-modify-write of the whole file; one at a time.
 std::mutex file_mutex;
 
-// Opens the file, lets `write` change it and saves it in one step.
+// Config files found damaged and not renamed aside: told once, never saved.
+QSet<QString>& KeptDamaged() {
+  static NoDestructor<QSet<QString>> kept;
+  return *kept;
+}
+
+// Opens the file, lets `write` change it and saves it in one step. A
+// damaged file is renamed aside first and the save writes what could be
+// read of it; one that cannot be renamed is never written over.
 template <typename Write>
 bool Rewrite(const QString& path, Write write) {
-  std::lock_guard lock(file_mutex);
+  std::unique_lock lock(file_mutex);
   IniFile ini(path);
+  QString damage;  // told once the file is free again
+  if (ini.damaged()) {
+    const QString aside = SetDamagedFileAside(path);
+    if (aside.isEmpty()) {
+      if (KeptDamaged().contains(path)) return false;
+      KeptDamaged().insert(path);
+      damage = FormatString(u"配置文件%s已损坏，且无法另存，本次运行不写入它，以免覆盖原文件", path);
+    } else {
+      damage = FormatString(u"配置文件已损坏，原文件已另存为%s，读得出的设置已写入新的配置文件", aside);
+    }
+  }
   write(ini);
-  return ini.Save();
+  const bool saved = !KeptDamaged().contains(path) && ini.Save();
+  lock.unlock();
+  if (!damage.isEmpty()) {
+    LogPrint(u"%s", damage);
+    CurrentPrompt().Show({damage, QString::fromUtf16(kDamagedConfigTitle), PromptIcon::kWarning, false});
+  }
+  return saved;
 }
 
 int InRange(int value, int low, int high, int fallback) {

@@ -22,6 +22,13 @@ namespace prunko {
 // Saving a shorter list leaves the old higher-numbered keys in place: the
 // loader reads only as many as the count says.
 
+inline constexpr char16_t kDamagedConfigTitle[] = u"配置文件损坏";
+
+// A save that finds the file damaged (IniFile::damaged) renames it aside
+// first (SetDamagedFileAside), writes what could be read of it with its own
+// keys, and says so in the log and in a box; a damaged file that cannot be
+// renamed is never written over (the saves return false).
+
 // Writes the program version; creates the file when it is missing.
 bool WriteVersion(const QString& config_path);
 

@@ -75,8 +75,11 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
   QString text;
   if (bytes.startsWith(kUtf16Bom)) {
     utf16_ = true;
-    text = QStringDecoder(QStringConverter::Utf16LE).decode(bytes.mid(2));
+    QStringDecoder decoder(QStringConverter::Utf16LE, QStringDecoder::Flag::Stateless);
+    text = decoder.decode(bytes.mid(2));
+    damaged_ = decoder.hasError() || text.contains(QChar(u'\0'));
   } else {
+    damaged_ = AnsiTextLength(bytes) != bytes.size();
     text = AnsiToWide(bytes);
   }
   if (text.isEmpty()) return;

@@ -21,6 +21,9 @@ class IniFile {
   explicit IniFile(QString path);
 
   bool existed() const { return existed_; }
+  // The file holds bytes that are no text of its encoding (a NUL, a byte
+  // the code page has no character for): what follows a NUL is not read.
+  bool damaged() const { return damaged_; }
 
   // The value, or `fallback` when the key is missing.
   QString ReadString(QStringView section, QStringView key, const QString& fallback = {}) const;
@@ -51,6 +54,7 @@ class IniFile {
   QString path_;
   QStringList lines_;
   bool existed_ = false;
+  bool damaged_ = false;
   bool utf16_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/app_paths.h"
@@ -9,7 +10,9 @@
 #include "core/file_util.h"
 #include "core/format.h"
 #include "core/log_sink.h"
+#include "core/prompt.h"
 #include "core/string_util.h"
+#include "core/text_convert.h"
 
 namespace prunko {
 namespace {
@@ -18,6 +21,11 @@ constexpr qint64 kDaySeconds = 86400;
 
 // As the C library reads it: a text that is not a number is 0.
 qint64 IdOf(const QString& piece) { return std::strtoll(piece.toLatin1().constData(), nullptr, 10); }
+
+// What the program writes: an id of decimal digits.
+bool IsDecimal(const QString& piece) {
+  return std::all_of(piece.begin(), piece.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
 
 }  // namespace
 
@@ -39,7 +47,13 @@ void SendHistory::LoadHistory(int filt_repeat_days) {
       QDir().mkpath(cached_dir);
       return;
     }
-    const QStringList pieces = SplitString(ReadTextFile(SendHistoryFile(date)), u"|");
+    QByteArray bytes;
+    if (!ReadWholeFile(SendHistoryFile(date), bytes)) continue;
+    // A NUL separates ids as "|" does: what follows it is read too.
+    const QStringList pieces = SplitString(AnsiToWide(QByteArray(bytes).replace('\0', '|')), u"|");
+    if (i == 0 && (AnsiTextLength(bytes) != bytes.size() || !std::all_of(pieces.begin(), pieces.end(), IsDecimal))) {
+      today_damaged_ = true;
+    }
     if (pieces.isEmpty()) continue;
     LogPrint(u"读取到 %s 的发群历史记录：%d条", date, pieces.size());
     QList<qint64> ids;
@@ -54,6 +68,23 @@ void SendHistory::LoadHistory(int filt_repeat_days) {
       days_.append({date, ids});
     }
   }
+  if (today_damaged_) KeepDamagedToday();
+}
+
+void SendHistory::KeepDamagedToday() {
+  const QString path = SendHistoryFile(days_.front().date);
+  const QString aside = SetDamagedFileAside(path);
+  QString told;
+  if (aside.isEmpty()) {
+    told = FormatString(u"今天的发群历史记录文件%s已损坏，且无法另存，本次运行不写入它，以免覆盖原文件", path);
+  } else {
+    today_damaged_ = false;
+    SaveToday();
+    told = FormatString(u"今天的发群历史记录文件已损坏，原文件已另存为%s，读出的%d条记录已写入新文件", aside,
+                        static_cast<int>(days_.front().ids.size()));
+  }
+  LogPrint(u"%s", told);
+  CurrentPrompt().Show({told, QString::fromUtf16(kDamagedHistoryTitle), PromptIcon::kWarning, false});
 }
 
 void SendHistory::AddToHistory(qint64 item_id) {
@@ -61,6 +92,12 @@ void SendHistory::AddToHistory(qint64 item_id) {
     days_.front().ids.append(item_id);
     all_ids_.insert(item_id);
   }
+  SaveToday();
+}
+
+void SendHistory::SaveToday() {
+  // The damaged file of the day is never written over.
+  if (today_damaged_) return;
   QDir().mkpath(Paths().cached_dir);
   QString text;
   text.reserve(days_.front().ids.size() * 13);

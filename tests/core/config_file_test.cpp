@@ -4,7 +4,11 @@
 
 #include <thread>
 
+#include <QDir>
+
 #include "core/ini_file.h"
+#include "core/prompt.h"
+#include "support/recording_prompt.h"
 #include "support/test_support.h"
 
 namespace prunko {
@@ -205,6 +209,36 @@ TEST_F(ConfigFile, SavesKeepOtherKeysAndConcurrentSavesLoseNothing) {
   EXPECT_EQ(ini.ReadString(u"Velmorind", u"username"), u"u");
   EXPECT_EQ(ini.ReadInt(u"Send", u"mode", -1), 1);
   EXPECT_TRUE(test::ReadAll(path_).startsWith("; user notes\r\n"));
+}
+
+// A save never writes over what it could not read: the damaged file is kept
+// aside, and what could be read goes into the new one with the save's keys.
+TEST_F(ConfigFile, ADamagedFileIsKeptAsideAndWhatCouldBeReadIsSavedAgain) {
+  test::RecordingPrompt prompt;
+  ScopedPrompt use_prompt(prompt);
+  const QByteArray damaged("[Velmorind]\r\nusername=old\r\n[Send]\r\nmode=2\r\n\xFF\xFE\r\n\0\0\0\0[Pid]\r\n", 58);
+  Write(damaged);
+  AppConfig c = Loaded();  // reading alone changes nothing
+  EXPECT_EQ(c.mode, 2);
+  EXPECT_EQ(test::ReadAll(path_), damaged);
+
+  c.username = "new";
+  EXPECT_TRUE(SaveAccount(c));
+  const QStringList copies = QDir(dir_.path()).entryList({QStringLiteral("config.damaged-*.cfg")}, QDir::Files);
+  ASSERT_EQ(copies.size(), 1);
+  EXPECT_EQ(test::ReadAll(dir_.File(copies[0])), damaged);
+  const AppConfig reread = Loaded();
+  EXPECT_EQ(reread.username, u"new");
+  EXPECT_EQ(reread.mode, 2);
+  EXPECT_FALSE(IniFile(path_).damaged());
+  ASSERT_EQ(prompt.Shown().size(), 1u);
+  EXPECT_EQ(prompt.Shown()[0].text,
+            QStringLiteral("配置文件已损坏，原文件已另存为%1，读得出的设置已写入新的配置文件").arg(dir_.File(copies[0])));
+  EXPECT_EQ(prompt.Shown()[0].title, QStringLiteral("配置文件损坏"));
+
+  EXPECT_TRUE(SaveSendSettings(reread));  // the new file is sound: no second copy
+  EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("config.damaged-*")}, QDir::Files).size(), 1);
+  EXPECT_EQ(prompt.Shown().size(), 1u);
 }
 
 }  // namespace

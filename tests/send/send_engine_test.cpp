@@ -167,6 +167,38 @@ TEST_F(SendEngineTest, LoadingWithoutACacheFolderCreatesIt) {
   EXPECT_EQ(history.days()[1].ids, (QList<qint64>{7, 0, 8}));
 }
 
+// Today's file is written again after every item: one that holds anything
+// but ids is kept aside first, and every id in it still counts.
+TEST_F(SendEngineTest, TodaysDamagedHistoryIsKeptAsideAndItsIdsStillCount) {
+  UpdateConfig([](AppConfig& c) { c.filt_repeat_days = 2; });
+  QDir().mkpath(Paths().cached_dir);
+  const QByteArray damaged("11|12\0\0\0\0|13|\xFF|14", 17);
+  WriteAll(SendHistoryFile(QStringLiteral("2018-1-5")), damaged);
+  WriteAll(SendHistoryFile(QStringLiteral("2018-1-4")), "21|x|");  // read only, never written: left as it is
+  SendHistory history;
+  history.LoadHistory(2);
+  for (qint64 id : {11, 12, 13, 14, 21}) EXPECT_TRUE(history.IsInHistory(id)) << id;
+
+  const QStringList copies =
+      QDir(Paths().cached_dir).entryList({QStringLiteral("send_history_2018-1-5.damaged-*.txt")}, QDir::Files);
+  ASSERT_EQ(copies.size(), 1);
+  EXPECT_EQ(ReadAll(Paths().cached_dir + copies[0]), damaged);
+  EXPECT_EQ(ReadAll(SendHistoryFile(QStringLiteral("2018-1-5"))), QByteArray("11|12|13|0|14|"));
+  EXPECT_EQ(ReadAll(SendHistoryFile(QStringLiteral("2018-1-4"))), QByteArray("21|x|"));
+  const QString told = QStringLiteral("今天的发群历史记录文件已损坏，原文件已另存为%1，读出的5条记录已写入新文件")
+                           .arg(Paths().cached_dir + copies[0]);
+  EXPECT_TRUE(LogHas(told));
+  ASSERT_EQ(scene_.prompt.Shown().size(), 1u);
+  EXPECT_EQ(scene_.prompt.Shown()[0].text, told);
+
+  history.AddToHistory(15);
+  SendHistory next_start;
+  next_start.LoadHistory(2);
+  EXPECT_TRUE(next_start.IsInHistory(15));
+  EXPECT_EQ(QDir(Paths().cached_dir).entryList({QStringLiteral("*.damaged-*")}, QDir::Files).size(), 1);
+  EXPECT_EQ(scene_.prompt.Shown().size(), 1u);
+}
+
 TEST_F(SendEngineTest, StartChecksInOrder) {
   struct Case {
     bool authorised;
