@@ -138,12 +138,20 @@ void CFrameWnd::CheckLoginState() {
   SetAvatar(QString::fromUtf16(logged_in ? kAvatarOk : kAvatarFail));
 }
 
-void CFrameWnd::RunCloseFlow() {
+void CFrameWnd::SaveSettings() {
   const AppConfig config = CurrentConfig();
   SaveSendSettings(config);
   SaveTemplates(config);
   SaveGeneralSettings(config);
+}
+
+void CFrameWnd::SaveAll() {
+  SaveSettings();
   services_.goods().SavePool();
+}
+
+void CFrameWnd::RunCloseFlow() {
+  SaveAll();
   CExitWnd exit_dialog(this);
   switch (exit_dialog.exec()) {
     case CExitWnd::kHide:

@@ -47,8 +47,13 @@ class CFrameWnd final : public QWidget {
 
   // The login-state watch (every 5 s).
   void CheckLoginState();
-  // The close button: settings and pool saved, then the exit dialog.
+  // The close button: SaveAll, then the exit dialog.
   void RunCloseFlow();
+  // The settings the panels hold (send, templates, general).
+  void SaveSettings();
+  // Those and the pool, as they are; what the close button and the end of
+  // the desktop session save.
+  void SaveAll();
   // The notification-area icon: a left click, or a command of its menu.
   void OnTrayActivated(QSystemTrayIcon::ActivationReason reason);
   void OnTrayCommand(int command);

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QSessionManager>
 
 #include <chrono>
 #include <cstdio>
@@ -11,10 +12,12 @@
 
 #include "cloud/account_session.h"
 #include "core/app_paths.h"
+#include "core/log_sink.h"
 #include "core/prompt.h"
 #include "core/startup.h"
 #include "net/endpoints.h"
 #include "platform/platform_desktop.h"
+#include "platform/termination_requests.h"
 #include "send/app_services.h"
 #include "text/promotion_text.h"
 #include "ui/demo_chats_wnd.h"
@@ -54,6 +57,11 @@ int main(int argc, char* argv[]) {
   app.setQuitOnLastWindowClosed(false);
   prunko::LoadSkin(app);
   prunko::SetPrompt(&prunko::AppUiPrompt());
+  // Ended from outside: SIGTERM saves what quitting saves, the session's end
+  // what the close button saves (the session then ends the process).
+  prunko::CFrameWnd* frame = nullptr;
+  bool services_started = false;
+  prunko::TerminationRequests termination;
 
   const prunko::AppPaths paths = prunko::ComputeAppPaths(QCoreApplication::applicationDirPath());
   prunko::LoadEndpointsFile(paths.app_data_dir + QStringLiteral("endpoints.ini"));
@@ -61,6 +69,17 @@ int main(int argc, char* argv[]) {
   // Lives until the process ends, as the windows do.
   auto* services = new prunko::AppServices();
   auto* events = new prunko::ServiceEvents(*services);
+  QObject::connect(&termination, &prunko::TerminationRequests::Requested, [&] {
+    prunko::LogPrint(u"收到结束程序的请求（SIGTERM），保存后退出");
+    if (frame) frame->SaveSettings();
+    if (services_started) prunko::EndServices(*services, kWorkersEndWithin);
+    prunko::TerminationRequests::EndAsRequested();
+  });
+#ifndef QT_NO_SESSIONMANAGER
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, [&frame](QSessionManager&) {
+    if (frame) frame->SaveAll();
+  });
+#endif
   prunko::ConnectPromotionTextParser(services->goods());
   // Where the desktop is simulated, the demo's chats are on it.
   std::unique_ptr<prunko::SimDemoWorld> demo;
@@ -77,16 +96,16 @@ int main(int argc, char* argv[]) {
   }
   if (login_result != 1 || prunko::CurrentAccount().auth_token.isEmpty()) EndProcess();
 
-  auto* frame = new prunko::CFrameWnd(*services, *events);
+  frame = new prunko::CFrameWnd(*services, *events);
   frame->InitWindow();
   if (demo) frame->SetDemoChatsWindow(new prunko::CDemoChatsWnd(*demo, frame));
   frame->show();
   Centre(*frame);
   services->Start();
+  services_started = true;
   app.exec();
   // The user quit: the workers end (an item being sent stops where it is),
   // then the pool is saved with what they last wrote into it.
-  prunko::StopServices(*services, kWorkersEndWithin);
-  services->goods().SavePool();
+  prunko::EndServices(*services, kWorkersEndWithin);
   EndProcess();
 }

@@ -104,4 +104,10 @@ bool StopServices(AppServices& services, std::chrono::milliseconds bound) {
   return ServeEventsUntil([&services] { return services.Finished(); }, bound);
 }
 
+bool EndServices(AppServices& services, std::chrono::milliseconds bound) {
+  const bool ended = StopServices(services, bound);
+  services.goods().SavePool();
+  return ended;
+}
+
 }  // namespace prunko

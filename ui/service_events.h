@@ -92,5 +92,9 @@ class ServiceEvents final : public QObject,
 // events until they have (they may be waiting for it to show a report), at
 // most `bound` in real time. True when they all ended.
 bool StopServices(AppServices& services, std::chrono::milliseconds bound);
+// How the program ends its services: StopServices, then the pool is saved
+// with what the workers last wrote into it (also when they did not all end
+// within `bound`: false then).
+bool EndServices(AppServices& services, std::chrono::milliseconds bound);
 
 }  // namespace prunko

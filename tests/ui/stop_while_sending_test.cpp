@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <csignal>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -16,6 +18,7 @@
 #include "core/app_config.h"
 #include "core/app_paths.h"
 #include "goods/goods_json.h"
+#include "platform/termination_requests.h"
 #include "send/app_services.h"
 #include "support/demo_account.h"
 #include "support/demo_scene.h"
@@ -75,8 +78,7 @@ class StopWhileSending : public ::testing::Test {
   milliseconds Close() {
     const auto start = std::chrono::steady_clock::now();
     closing_.Set();
-    EXPECT_TRUE(StopServices(services_, std::chrono::seconds(30)));
-    services_.goods().SavePool();
+    EXPECT_TRUE(EndServices(services_, std::chrono::seconds(30)));
     return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
   }
   // The chats that received anything.
@@ -141,6 +143,32 @@ TEST_F(StopWhileSending, InTheFiveMinutesAfterARefusalTheProgramClosesAtOnce) {
   EXPECT_EQ(ChatsReached(), 0);
   // Refused for asking too often, the item waits to be sent after a restart.
   EXPECT_EQ(Saved(), (QList<qint64>{ItemId(0), ItemId(1)}));
+}
+
+// A SIGTERM (what the desktop sends at logout) in the middle of sending
+// ends the program as quitting does, with main.cpp's steps: the goods
+// collected since the last timed save are in the pool file.
+TEST_F(StopWhileSending, ASigtermSavesTheGoodsCollectedSinceTheLastTimedSave) {
+  TerminationRequests termination;
+  std::atomic<bool> ended = false;
+  QObject::connect(&termination, &TerminationRequests::Requested, [this, &ended] {
+    closing_.Set();
+    EXPECT_TRUE(EndServices(services_, kClosesWithin));
+    ended = true;
+  });
+  HoldThePause(3000);
+  ASSERT_TRUE(services_.engine().StartSending());
+  ASSERT_TRUE(InThePause());
+  ASSERT_TRUE(test::WaitUntil([this] { return Saved().size() == 2; }));  // the save five seconds after the start
+  const QList<GoodsItem> collected = test::SampleGoods(5).mid(2);
+  for (const GoodsItem& g : collected) services_.goods().AddGoods(g, false, false, false);
+  EXPECT_EQ(Saved().size(), 2);  // the next timed save is half an hour away
+
+  ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+  ASSERT_TRUE(test::PumpUntil([&ended] { return ended.load(); }));
+  QList<qint64> expected{ItemId(1)};
+  for (const GoodsItem& g : collected) expected.append(g.item_id);
+  EXPECT_EQ(Saved(), expected);
 }
 
 }  // namespace
