@@ -15,6 +15,7 @@
 #include "core/string_util.h"
 #include "core/text_convert.h"
 #include "core/version.h"
+#include "core/write_failures.h"
 
 namespace prunko {
 namespace {
@@ -61,7 +62,11 @@ bool Rewrite(const QString& path, Write write) {
     }
   }
   write(ini);
-  const bool saved = !KeptDamaged().contains(path) && ini.Save();
+  bool saved = false;
+  if (!KeptDamaged().contains(path)) {
+    saved = ini.Save();
+    NoteWrite(WrittenFile::kConfig, saved, path);
+  }
   lock.unlock();
   if (!damage.isEmpty()) {
     LogPrint(u"%s", damage);

@@ -15,11 +15,11 @@ namespace prunko {
 
 LogFileWriter::LogFileWriter(const QString& dir) : dir_(WithTrailingSeparator(dir)) {}
 
-void LogFileWriter::WriteOutput(QStringView text) { Append(u"output_", text); }
+bool LogFileWriter::WriteOutput(QStringView text) { return Append(u"output_", text); }
 
-void LogFileWriter::WriteError(QStringView text) { Append(u"err_", text); }
+bool LogFileWriter::WriteError(QStringView text) { return Append(u"err_", text); }
 
-void LogFileWriter::Append(QStringView prefix, QStringView text) {
+bool LogFileWriter::Append(QStringView prefix, QStringView text) {
   try {
     // The folder may have been deleted while the program runs.
     QDir().mkpath(dir_);
@@ -34,9 +34,15 @@ void LogFileWriter::Append(QStringView prefix, QStringView text) {
     const QByteArray line = WideToAnsi(entry) + "\r\n";
     std::lock_guard lock(mutex_);
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) file.write(line);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    const qint64 size_before = file.size();
+    if (file.write(line) == line.size() && file.flush()) return true;
+    // Not half a line: the next entry starts on a line of its own.
+    file.resize(size_before);
+    return false;
   } catch (...) {
     // Logging never fails its caller.
+    return false;
   }
 }
 
@@ -74,8 +80,9 @@ QString InstalledLogFileDir() {
   return writer ? writer->dir() : QString();
 }
 
-void WriteOutput(QStringView text) {
-  if (auto writer = Writer()) writer->WriteOutput(text);
+bool WriteOutput(QStringView text) {
+  const std::shared_ptr<LogFileWriter> writer = Writer();
+  return !writer || writer->WriteOutput(text);
 }
 
 void WriteError(QStringView text) {

@@ -14,13 +14,14 @@ class LogFileWriter {
  public:
   explicit LogFileWriter(const QString& dir);
 
-  void WriteOutput(QStringView text);
-  void WriteError(QStringView text);
+  // False when the entry could not be written whole.
+  bool WriteOutput(QStringView text);
+  bool WriteError(QStringView text);
 
   const QString& dir() const { return dir_; }
 
  private:
-  void Append(QStringView prefix, QStringView text);
+  bool Append(QStringView prefix, QStringView text);
 
   const QString dir_;
   std::mutex mutex_;  // one append at a time, from every thread
@@ -31,7 +32,9 @@ class LogFileWriter {
 void InstallLogFileWriter(const QString& dir);
 // The installed writer's folder; empty when there is none.
 QString InstalledLogFileDir();
-void WriteOutput(QStringView text);
+// False when the entry could not be written (there is a writer and the
+// disk is full, for example).
+bool WriteOutput(QStringView text);
 void WriteError(QStringView text);
 
 }  // namespace prunko

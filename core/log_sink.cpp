@@ -27,11 +27,15 @@ void LogSink::Append(QStringView format, std::span<const FormatArg> args) {
   std::lock_guard lock(mutex_);
   try {
     const QString text = FormatArgs(format, args, kPrintBufferChars - 1);
-    WriteOutput(text);
-    log_text_ += TimeString();
-    log_text_ += u"  ";
-    log_text_ += text;
-    log_text_ += u'\n';
+    const bool written = WriteOutput(text);
+    AppendLine(text);
+    // Said once, here only: a line about the file could not go into it.
+    if (written == file_failing_) {
+      file_failing_ = !written;
+      AppendLine(written ? QStringLiteral("日志文件又能正常写入了")
+                         : QStringLiteral("日志文件写入失败（磁盘已满或不能写入？），日志暂时只显示在本窗口：") +
+                               InstalledLogFileDir());
+    }
     if (log_text_.size() > kTrimAbove) log_text_.remove(0, log_text_.size() - kKeepChars);
     if (visible_ && listener_) {
       in_listener = true;
@@ -42,6 +46,13 @@ void LogSink::Append(QStringView format, std::span<const FormatArg> args) {
     in_listener = false;
     WriteError(u"CLogWnd::Print发生一个异常");
   }
+}
+
+void LogSink::AppendLine(const QString& text) {
+  log_text_ += TimeString();
+  log_text_ += u"  ";
+  log_text_ += text;
+  log_text_ += u'\n';
 }
 
 QString LogSink::Text() const {

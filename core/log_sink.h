@@ -55,11 +55,14 @@ class LogSink {
 
  private:
   void Append(QStringView format, std::span<const FormatArg> args);
+  // One line of the window's text, with its time; under mutex_.
+  void AppendLine(const QString& text);
 
   std::mutex pace_mutex_;     // held by a worker's print with its pause
   mutable std::mutex mutex_;  // the text, the file and the listener
   QString log_text_;
   bool visible_ = false;
+  bool file_failing_ = false;  // the last line could not go into the file
   LogSinkListener* listener_ = nullptr;
 };
 

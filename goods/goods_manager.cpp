@@ -16,6 +16,7 @@
 #include "core/no_destructor.h"
 #include "core/prompt.h"
 #include "core/text_convert.h"
+#include "core/write_failures.h"
 #include "goods/goods_json.h"
 #include "goods/goods_picture.h"
 #include "goods/pool_file.h"
@@ -342,7 +343,9 @@ bool GoodsManager::SavePool() {
       pool, [](const GoodsItem& g) { return g.send_status == GoodsItem::kWaiting; });
   // Written whole or not at all: the file before stays until the new one
   // is complete.
-  return WriteFileBytes(PoolFilePath(), waiting);
+  const bool written = WriteFileBytes(PoolFilePath(), waiting);
+  NoteWrite(WrittenFile::kPool, written, PoolFilePath());
+  return written;
 }
 
 void GoodsManager::PictureWorkerPass() {

@@ -3,10 +3,14 @@
 #include <QDir>
 #include <QFile>
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/format.h"
 #include "core/text_convert.h"
+#include "core/write_failures.h"
 #include "net/curl_transfer.h"
 #include "net/request_log.h"
 #include "net/url_split.h"
@@ -162,12 +166,16 @@ bool HttpClient::Download(int timeout_seconds, const QString& url, const QString
   const std::optional<SplitUrlResult> split = SplitUrl(url);
   if (!split) return false;
   CurlTransfer transfer(*split, HeaderLines(referer, cookie));
-  QFile file(local_path);
+  // Written beside the file and renamed once complete: a transfer cut short,
+  // a full disk or a kill never leaves what a later look would take for the
+  // download.
+  const QString part_path = local_path + QStringLiteral(".part");
+  QFile file(part_path);
   bool file_failed = false;
   bool too_slow = false;
   qint64 started_ms = 0;
   transfer.on_headers = [&] {
-    // Unbuffered: each piece is in the file as soon as it arrived.
+    // Unbuffered: each piece is on disk as soon as it arrived.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
       file_failed = true;
       return false;
@@ -176,7 +184,10 @@ bool HttpClient::Download(int timeout_seconds, const QString& url, const QString
     return true;
   };
   transfer.on_body = [&](const char* data, size_t size) {
-    if (file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) return false;
+    if (file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) {
+      file_failed = true;
+      return false;
+    }
     if (timeout_seconds > 0 && CurrentClock().TickCount() - started_ms > qint64{timeout_seconds} * 1000) {
       too_slow = true;
       return false;
@@ -185,8 +196,19 @@ bool HttpClient::Download(int timeout_seconds, const QString& url, const QString
   };
   const CurlTransfer::Outcome outcome = transfer.Perform();
   if (outcome == CurlTransfer::Outcome::kSendTimedOut) Log(u"Download-ThreadHttpSendRequest 超时");
+  const bool opened = file.isOpen();
   file.close();
-  return outcome == CurlTransfer::Outcome::kComplete && !file_failed && !too_slow;
+  if (outcome != CurlTransfer::Outcome::kComplete || file_failed || too_slow || !opened) {
+    QFile::remove(part_path);
+    if (file_failed) NoteWrite(WrittenFile::kDownload, false, local_path);
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::rename(std::filesystem::path(part_path.toStdU16String()),
+                          std::filesystem::path(local_path.toStdU16String()), error);
+  if (error) QFile::remove(part_path);
+  NoteWrite(WrittenFile::kDownload, !error, local_path);
+  return !error;
 }
 
 }  // namespace prunko

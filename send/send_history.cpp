@@ -13,6 +13,7 @@
 #include "core/prompt.h"
 #include "core/string_util.h"
 #include "core/text_convert.h"
+#include "core/write_failures.h"
 
 namespace prunko {
 namespace {
@@ -105,7 +106,8 @@ void SendHistory::SaveToday() {
     text += QString::number(id);
     text += u'|';
   }
-  static_cast<void>(WriteTextFile(SendHistoryFile(DateString()), text));
+  const QString path = SendHistoryFile(DateString());
+  NoteWrite(WrittenFile::kSendHistory, WriteTextFile(path, text), path);
 }
 
 }  // namespace prunko

@@ -219,37 +219,46 @@ TEST_F(HttpClientTest, TextPassesThroughTheAnsiCodePage) {
   EXPECT_EQ(r.body_text, QByteArray("\xBA\xC3?|\xC4\xE3?"));
 }
 
+// A download is written beside its file and takes the file's name once
+// complete: a transfer stopped past its limit leaves no file at all.
 TEST_F(HttpClientTest, DownloadSavesErrorPagesAndStopsPastItsLimit) {
   FakeClock& clock = clock_;
   ScopedClock use(clock);
   server_.Handle(kHost, "GET", "/missing.jpg", sandbox::Reply(404, "<html>not found</html>"));
-  // Ten pieces of five bytes; once a piece is in the file the clock moves
-  // on 9 s (never a socket time-out), so the limit of 60 s passes at piece 8.
-  const auto slow = [&](const QString& file) {
+  // The bytes on disk for `file`: its own and its download's beside it.
+  const auto on_disk = [](const QString& file) {
+    const QFileInfo info(file);
+    qint64 bytes = 0;
+    for (const QFileInfo& f : info.dir().entryInfoList({info.fileName() + u'*'}, QDir::Files)) bytes += f.size();
+    return bytes;
+  };
+  // Ten pieces of five bytes; once a piece is on disk the clock moves on
+  // 9 s (never a socket time-out), so the limit of 60 s passes at piece 8.
+  const auto slow = [&](const QString& file, const std::shared_ptr<int>& delivered) {
     std::vector<std::string> pieces;
     for (int i = 0; i < 10; ++i) pieces.push_back("part" + std::to_string(i));
-    auto delivered = std::make_shared<int>(0);
-    return sandbox::InPieces(pieces, [this, &clock, file, delivered] {
+    return sandbox::InPieces(pieces, [this, &clock, file, delivered, on_disk] {
       const qint64 expected = 5 * ++*delivered;
-      test::WaitUntil([&] { return QFileInfo(file).size() >= expected || server_.stopping().IsSet(); },
+      test::WaitUntil([&] { return on_disk(file) >= expected || server_.stopping().IsSet(); },
                       std::chrono::seconds(5));
       clock.Advance(9000);
     });
   };
   const QString partial = log_dir_.File("slow.jpg");
   const QString whole = log_dir_.File("whole.jpg");
-  server_.Handle(kHost, "GET", "/slow.jpg", slow(partial));
-  server_.Handle(kHost, "GET", "/whole.jpg", slow(whole));
+  const auto delivered = std::make_shared<int>(0);
+  server_.Handle(kHost, "GET", "/slow.jpg", slow(partial, delivered));
+  server_.Handle(kHost, "GET", "/whole.jpg", slow(whole, std::make_shared<int>(0)));
   Start(server_);
   const QString saved = log_dir_.File("missing.jpg");
   ASSERT_TRUE(client_.Download(60, QUrl(server_, "/missing.jpg"), saved, {}, {}));
   EXPECT_EQ(test::ReadAll(saved), "<html>not found</html>");
 
   EXPECT_FALSE(client_.Download(60, QUrl(server_, "/slow.jpg"), partial, {}, {}));
-  // Stopped at the first check past the limit: what arrived until then stays.
-  const QByteArray kept = test::ReadAll(partial);
-  EXPECT_TRUE(kept == "part0part1part2part3part4part5part6part7" || kept == "part0part1part2part3part4part5part6")
-      << kept.toStdString();
+  // Stopped at the first check past the limit, leaving nothing behind.
+  EXPECT_LE(*delivered, 8);
+  EXPECT_FALSE(QFile::exists(partial));
+  EXPECT_EQ(QDir(log_dir_.path()).entryList({QStringLiteral("slow*")}, QDir::Files), QStringList());
   EXPECT_TRUE(client_.Download(0, QUrl(server_, "/whole.jpg"), whole, {}, {}));  // no limit
   EXPECT_EQ(test::ReadAll(whole), "part0part1part2part3part4part5part6part7part8part9");
   EXPECT_FALSE(client_.Download(60, QUrl(server_, "/missing.jpg"), log_dir_.File("no/dir/x.jpg"), {}, {}));
