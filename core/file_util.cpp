@@ -43,7 +43,10 @@ QString SetDamagedFileAside(const QString& path) {
 
 bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  // Unbuffered, so a write cut short by a full disk says so: through Qt's
+  // buffer the short write is lost, and commit() would put half a file in
+  // place of the whole one.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   if (file.write(bytes) != bytes.size()) {
     file.cancelWriting();
     return false;

@@ -34,9 +34,10 @@ bool LogFileWriter::Append(QStringView prefix, QStringView text) {
     const QByteArray line = WideToAnsi(entry) + "\r\n";
     std::lock_guard lock(mutex_);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    // Unbuffered: a write cut short says so (see WriteFileBytes).
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return false;
     const qint64 size_before = file.size();
-    if (file.write(line) == line.size() && file.flush()) return true;
+    if (file.write(line) == line.size()) return true;
     // Not half a line: the next entry starts on a line of its own.
     file.resize(size_before);
     return false;
