@@ -243,6 +243,12 @@ std::optional<ClipboardBytes> SimDesktop::ReadClipboard(const std::wstring& form
 void SimDesktop::Deliver(const SimMessage& message) {
   std::lock_guard lock(mutex_);
   delivered_.push_back(message);
+  if (delivery_hook_) delivery_hook_(message);
+}
+
+void SimDesktop::SetDeliveryHook(std::function<void(const SimMessage&)> hook) {
+  std::lock_guard lock(mutex_);
+  delivery_hook_ = std::move(hook);
 }
 
 // --- Desktop.

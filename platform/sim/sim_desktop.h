@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -99,6 +100,10 @@ class SimDesktop final : public Desktop {
   std::vector<std::string> MessagesReceivedBy(WindowHandle window) const;
   // What the chats sent, in order; from the `from`th message on.
   std::vector<SimMessage> Delivered(size_t from = 0) const;
+  // Also told of each message as it is delivered, under the desktop's lock
+  // (it must not call back into the desktop): a journal that outlives the
+  // process, for one.
+  void SetDeliveryHook(std::function<void(const SimMessage&)> hook);
 
   // The journal: the calls alone, or with their ticks.
   std::vector<std::string> Journal() const;
@@ -203,6 +208,7 @@ class SimDesktop final : public Desktop {
   std::uint32_t execution_state_ = 0;
 
   std::vector<std::unique_ptr<SimWindowProc>> retired_procs_;  // of closed windows
+  std::function<void(const SimMessage&)> delivery_hook_;
   std::vector<SimMessage> delivered_;
   std::vector<SimJournalEntry> journal_;
 };
