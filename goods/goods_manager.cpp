@@ -314,11 +314,13 @@ void GoodsManager::LoadPool() {
   if (content.damaged) {
     const QString aside = SetDamagedFileAside(path);
     if (aside.isEmpty()) {
-      TellOfPoolFile(FormatString(u"商品库文件%s已损坏，从中恢复了%d个商品；原文件无法另存，本次运行不保存商品库，以免覆盖它",
-                                  path, static_cast<int>(content.goods.size())));
+      TellOfPoolFile(
+          FormatString(u"商品库文件%s已损坏，从中恢复了%d个商品；原文件无法另存，本次运行不保存商品库，以免覆盖它",
+                       path, static_cast<int>(content.goods.size())));
       return;
     }
-    TellOfPoolFile(FormatString(u"商品库文件已损坏，原文件已另存为%s，从中恢复了%d个商品", aside, static_cast<int>(content.goods.size())));
+    TellOfPoolFile(FormatString(u"商品库文件已损坏，原文件已另存为%s，从中恢复了%d个商品", aside,
+                                static_cast<int>(content.goods.size())));
   }
   pool_saves_allowed_ = true;
   // What was recovered replaces the damaged file at once.

@@ -130,8 +130,9 @@ PoolFileContent ReadPoolFile(const QByteArray& bytes) {
   DataScan scan(stream);
   rapidjson::Reader().Parse<kParseFlags>(stream, scan);
   if (!scan.found()) return content;
-  QByteArray elements = '[' + utf8.mid(static_cast<qsizetype>(scan.begin()),
-                                       static_cast<qsizetype>(scan.complete_end() - scan.begin())) + ']';
+  QByteArray elements =
+      '[' + utf8.mid(static_cast<qsizetype>(scan.begin()), static_cast<qsizetype>(scan.complete_end() - scan.begin())) +
+      ']';
   rapidjson::Document recovered;
   recovered.ParseInsitu<kParseFlags>(elements.data());
   if (!recovered.HasParseError() && recovered.IsArray()) TakeGoods(recovered, content.goods);

@@ -93,9 +93,11 @@ void CPanelGoodsStoreUI::ConnectControls() {
   connect(ui_->btn_stop_monitor_stores, &QPushButton::clicked, this, &CPanelGoodsStoreUI::StopMonitor);
   connect(ui_->btn_save_source_goods, &QPushButton::clicked, this, [this] {
     if (goods_.SavePool()) {
-      CurrentPrompt().Show({QStringLiteral("保存已选商品完成！"), QStringLiteral("保存"), PromptIcon::kInformation, true});
+      CurrentPrompt().Show(
+          {QStringLiteral("保存已选商品完成！"), QStringLiteral("保存"), PromptIcon::kInformation, true});
     } else {
-      CurrentPrompt().Show({QStringLiteral("保存已选商品失败，原因请看运行日志"), QStringLiteral("保存"), PromptIcon::kWarning, true});
+      CurrentPrompt().Show(
+          {QStringLiteral("保存已选商品失败，原因请看运行日志"), QStringLiteral("保存"), PromptIcon::kWarning, true});
     }
   });
   connect(ui_->btn_batcch_remove_source_goods, &QPushButton::clicked, this, &CPanelGoodsStoreUI::RemoveSelected);

@@ -232,8 +232,9 @@ TEST_F(ConfigFile, ADamagedFileIsKeptAsideAndWhatCouldBeReadIsSavedAgain) {
   EXPECT_EQ(reread.mode, 2);
   EXPECT_FALSE(IniFile(path_).damaged());
   ASSERT_EQ(prompt.Shown().size(), 1u);
-  EXPECT_EQ(prompt.Shown()[0].text,
-            QStringLiteral("配置文件已损坏，原文件已另存为%1，读得出的设置已写入新的配置文件").arg(dir_.File(copies[0])));
+  EXPECT_EQ(
+      prompt.Shown()[0].text,
+      QStringLiteral("配置文件已损坏，原文件已另存为%1，读得出的设置已写入新的配置文件").arg(dir_.File(copies[0])));
   EXPECT_EQ(prompt.Shown()[0].title, QStringLiteral("配置文件损坏"));
 
   EXPECT_TRUE(SaveSendSettings(reread));  // the new file is sound: no second copy

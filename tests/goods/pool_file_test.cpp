@@ -70,8 +70,15 @@ TEST(PoolFile, ASoundFileReadsWholeAndAnEmptyOneIsAnEmptyPool) {
 
 TEST(PoolFile, ACutFileKeepsEveryGoodsItemBeforeTheCut) {
   const PoolBytes pool(5);
-  const qsizetype cuts[] = {1, 10, pool.ends[0] - 1, pool.ends[0], pool.ends[0] + 1, pool.ends[2] - 3,
-                            pool.ends[3] + 1, pool.ends[4], pool.bytes.size() - 1};
+  const qsizetype cuts[] = {1,
+                            10,
+                            pool.ends[0] - 1,
+                            pool.ends[0],
+                            pool.ends[0] + 1,
+                            pool.ends[2] - 3,
+                            pool.ends[3] + 1,
+                            pool.ends[4],
+                            pool.bytes.size() - 1};
   for (const qsizetype cut : cuts) {
     const PoolFileContent read = ReadPoolFile(pool.bytes.left(cut));
     EXPECT_TRUE(read.damaged) << cut;

@@ -239,8 +239,7 @@ TEST_F(HttpClientTest, DownloadSavesErrorPagesAndStopsPastItsLimit) {
     for (int i = 0; i < 10; ++i) pieces.push_back("part" + std::to_string(i));
     return sandbox::InPieces(pieces, [this, &clock, file, delivered, on_disk] {
       const qint64 expected = 5 * ++*delivered;
-      test::WaitUntil([&] { return on_disk(file) >= expected || server_.stopping().IsSet(); },
-                      std::chrono::seconds(5));
+      test::WaitUntil([&] { return on_disk(file) >= expected || server_.stopping().IsSet(); }, std::chrono::seconds(5));
       clock.Advance(9000);
     });
   };

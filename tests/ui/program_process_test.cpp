@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <vector>
 
@@ -53,16 +53,14 @@ TEST(ProgramProcess, ASigtermAtTheLoginWindowEndsItAtOnceByTheSignal) {
   test::WriteAll(home.File("config.cfg"), config);  // not a first start: no tutorial question
   const pid_t pid = StartProgram(home.path(), runtime.path());
   ASSERT_GT(pid, 0);
-  const bool login_shown =
-      test::WaitUntil([&] { return QFile::exists(runtime.File("Pradelunko/VelmorindLogin.pid")); },
-                      std::chrono::seconds(60));
+  const bool login_shown = test::WaitUntil([&] { return QFile::exists(runtime.File("Pradelunko/VelmorindLogin.pid")); },
+                                           std::chrono::seconds(60));
   if (!login_shown) ::kill(pid, SIGKILL);
   ASSERT_TRUE(login_shown);
 
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   int status = 0;
-  const bool ended = test::WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; },
-                                     std::chrono::seconds(10));
+  const bool ended = test::WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(10));
   if (!ended) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
