@@ -306,25 +306,30 @@ void GoodsManager::LoadPool() {
     TellOfPoolFile(FormatString(u"无法读取商品库文件%s，本次运行不保存商品库，以免覆盖它", path));
     return;  // saves stay off
   }
-  PoolFileContent content = ReadPoolFile(bytes);
-  bytes.clear();
-  if (!content.goods.isEmpty()) LogPrint(u"接收到%d个商品", static_cast<int>(static_cast<int>(content.goods.size())));
-  for (GoodsItem& goods : content.goods) AddGoods(std::move(goods), false, false, false);
+  int loaded = 0;
+  const auto read_again = [&path] {
+    QByteArray again;
+    ReadWholeFile(path, again);
+    return again;
+  };
+  const bool damaged = !ReadPoolFile(std::move(bytes), read_again, [this, &loaded](GoodsItem&& goods) {
+    AddGoods(std::move(goods), false, false, false);
+    ++loaded;
+  });
+  if (loaded > 0) LogPrint(u"接收到%d个商品", loaded);
   WakePictureWorker();
-  if (content.damaged) {
+  if (damaged) {
     const QString aside = SetDamagedFileAside(path);
     if (aside.isEmpty()) {
-      TellOfPoolFile(
-          FormatString(u"商品库文件%s已损坏，从中恢复了%d个商品；原文件无法另存，本次运行不保存商品库，以免覆盖它",
-                       path, static_cast<int>(content.goods.size())));
+      TellOfPoolFile(FormatString(
+          u"商品库文件%s已损坏，从中恢复了%d个商品；原文件无法另存，本次运行不保存商品库，以免覆盖它", path, loaded));
       return;
     }
-    TellOfPoolFile(FormatString(u"商品库文件已损坏，原文件已另存为%s，从中恢复了%d个商品", aside,
-                                static_cast<int>(content.goods.size())));
+    TellOfPoolFile(FormatString(u"商品库文件已损坏，原文件已另存为%s，从中恢复了%d个商品", aside, loaded));
   }
   pool_saves_allowed_ = true;
   // What was recovered replaces the damaged file at once.
-  if (content.damaged) SavePool();
+  if (damaged) SavePool();
 }
 
 void GoodsManager::TellOfPoolFile(const QString& message) {

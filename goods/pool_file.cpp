@@ -85,12 +85,11 @@ bool IsPoolGoods(const rapidjson::Value& value) {
 
 // The goods of `elements` up to the first that is no pool goods object;
 // false when there is one.
-bool TakeGoods(const rapidjson::Value& elements, QList<GoodsItem>& goods) {
-  goods.reserve(elements.Size());
+bool TakeGoods(const rapidjson::Value& elements, const GoodsTaker& take) {
   for (const rapidjson::Value& element : elements.GetArray()) {
     std::optional<GoodsItem> item = IsPoolGoods(element) ? GoodsFromJson(element) : std::nullopt;
     if (!item) return false;
-    goods.append(std::move(*item));
+    take(std::move(*item));
   }
   return true;
 }
@@ -104,38 +103,47 @@ const rapidjson::Value* DataArray(const rapidjson::Document& doc) {
 
 }  // namespace
 
-PoolFileContent ReadPoolFile(const QByteArray& bytes) {
-  PoolFileContent content;
-  if (bytes.isEmpty()) return content;
+bool ReadPoolFile(QByteArray bytes, const std::function<QByteArray()>& read_again, const GoodsTaker& take) {
+  if (bytes.isEmpty()) return true;
   const qsizetype text_length = AnsiTextLength(bytes);
   const bool whole_text = text_length == bytes.size();
-  // A private copy: the parse writes into it.
-  QByteArray utf8 = AnsiToUtf8(whole_text ? bytes : bytes.left(text_length));
+  bytes.truncate(text_length);
+  // Parsed in place: sound text in the UTF-8 code page in the very bytes
+  // read, a full pool being tens of megabytes.
+  QByteArray utf8 = AnsiToUtf8(bytes);
+  bytes = QByteArray();
   utf8.detach();
 
   rapidjson::Document doc;
   doc.ParseInsitu<kParseFlags>(utf8.data());
   if (!doc.HasParseError()) {
     const rapidjson::Value* data = DataArray(doc);
-    const bool whole_list = data && TakeGoods(*data, content.goods);
-    content.damaged = !whole_text || !whole_list;
-    return content;
+    const bool whole_list = data && TakeGoods(*data, take);
+    return whole_text && whole_list;
   }
 
   // Broken JSON: the complete elements before the break. The parse above
-  // wrote into the text, so the scan reads it again from the file's bytes.
-  content.damaged = true;
-  utf8 = AnsiToUtf8(whole_text ? bytes : bytes.left(text_length));
+  // wrote into the text, so the scan reads the file's bytes again.
+  bytes = read_again();
+  bytes.truncate(text_length);
+  utf8 = AnsiToUtf8(bytes);
   rapidjson::StringStream stream(utf8.constData());
   DataScan scan(stream);
   rapidjson::Reader().Parse<kParseFlags>(stream, scan);
-  if (!scan.found()) return content;
+  if (!scan.found()) return false;
   QByteArray elements =
       '[' + utf8.mid(static_cast<qsizetype>(scan.begin()), static_cast<qsizetype>(scan.complete_end() - scan.begin())) +
       ']';
   rapidjson::Document recovered;
   recovered.ParseInsitu<kParseFlags>(elements.data());
-  if (!recovered.HasParseError() && recovered.IsArray()) TakeGoods(recovered, content.goods);
+  if (!recovered.HasParseError() && recovered.IsArray()) TakeGoods(recovered, take);
+  return false;
+}
+
+PoolFileContent ReadPoolFile(const QByteArray& bytes) {
+  PoolFileContent content;
+  content.damaged = !ReadPoolFile(
+      bytes, [&bytes] { return bytes; }, [&content](GoodsItem&& goods) { content.goods.append(std::move(goods)); });
   return content;
 }
 

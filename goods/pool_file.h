@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
+
 #include "goods/goods_item.h"
 
 namespace prunko {
@@ -20,7 +22,14 @@ struct PoolFileContent {
   bool damaged = false;
 };
 
-// Reads the pool file's bytes. An empty file is an empty, sound pool.
+// Reads the pool file's bytes, handing each goods item to `take` as it is
+// read, in order: of a damaged file every complete one before the damage.
+// Whether the file was read whole (an empty file is an empty, sound pool).
+// `bytes` are parsed in place; `read_again` gives them once more, for a
+// file whose JSON breaks off.
+using GoodsTaker = std::function<void(GoodsItem&& goods)>;
+bool ReadPoolFile(QByteArray bytes, const std::function<QByteArray()>& read_again, const GoodsTaker& take);
+// The same, gathered.
 PoolFileContent ReadPoolFile(const QByteArray& bytes);
 
 }  // namespace prunko
