@@ -43,7 +43,8 @@ bool IsNumber(const std::string& text) { return IsFixedDecimal(text, 0); }
 
 }  // namespace
 
-AlimamaStandIn::AlimamaStandIn(StandInServer& server) : catalogue_(SeedCatalogue()) {
+AlimamaStandIn::AlimamaStandIn(StandInServer& server, size_t catalogue_size)
+    : server_(server), catalogue_(SeedCatalogue(catalogue_size)) {
   // The Tao passwords in other publishers' texts restore to the coupons.
   for (const SeedGoods& g : catalogue_) tao_passwords_[SeedTaoPassword(g)] = SeedMeLandingLink(g);
   RouteCouponLanding(server);
@@ -558,6 +559,13 @@ bool AlimamaStandIn::Misbehave(httplib::Response& res) const {
       return true;
     case Misbehaviour::kLoggedOut:
       LoginPage(res);
+      return true;
+    case Misbehaviour::kBrokenJson:
+      res.set_content(R"({"data":{"pageList":[{"itemId":)", "application/json");
+      return true;
+    case Misbehaviour::kSilent:
+      server_.stopping().WaitRealFor(kSilentMs);
+      res.status = 503;
       return true;
   }
   return false;

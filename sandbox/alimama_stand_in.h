@@ -39,11 +39,15 @@ class AlimamaStandIn {
   static constexpr int64_t kMemberId = 12345678;
   static constexpr char kNick[] = "小鹿优选";
 
-  // What every logged-in page answers instead of its reply.
-  enum class Misbehaviour { kNone, kBusy, kDeny, kLimitStatus, kLoggedOut };
+  // What every logged-in page answers instead of its reply: the busy page,
+  // the security check's refusal, the rate limit, the login page, JSON cut
+  // off in the middle, or nothing for a while (kSilentMs, then the
+  // connection ends without an answer).
+  enum class Misbehaviour { kNone, kBusy, kDeny, kLimitStatus, kLoggedOut, kBrokenJson, kSilent };
+  static constexpr int64_t kSilentMs = 3000;
 
   // Registers every route; call before the server starts.
-  explicit AlimamaStandIn(StandInServer& server);
+  explicit AlimamaStandIn(StandInServer& server, size_t catalogue_size = kSeedCatalogueSize);
 
   // The Cookie header of a logged-in browser.
   static std::string SessionCookie();
@@ -87,6 +91,7 @@ class AlimamaStandIn {
   std::string TaoPasswordFor(const std::string& address);
   const SeedGoods* Goods(int64_t item_id) const;
 
+  StandInServer& server_;
   const std::vector<SeedGoods> catalogue_;
   std::atomic<int> busy_searches_{0};
   mutable std::mutex mutex_;

@@ -13,7 +13,7 @@ std::vector<SeedAccount> SeedAccounts() {
   };
 }
 
-std::vector<SeedGoods> SeedCatalogue() {
+std::vector<SeedGoods> SeedCatalogue(size_t count) {
   static const char* const kProducts[] = {"纯棉短袖T恤",   "冰丝防晒衣", "无线蓝牙耳机", "大容量保温杯",
                                           "加厚毛绒拖鞋",   "儿童益智积木", "不锈钢炒锅", "护手霜套装",
                                           "懒人沙发单人",   "LED护眼台灯", "桌面手机支架", "轻便跑步鞋"};
@@ -22,7 +22,8 @@ std::vector<SeedGoods> SeedCatalogue() {
   static const char* const kIntros[] = {"精选好物，品质保证，拍下立减", "销量领先，回购率高，放心入手",
                                         "限时大额券，手慢无", "新品上市，前一千名半价"};
   std::vector<SeedGoods> goods;
-  for (int i = 0; i < 72; ++i) {
+  goods.reserve(count);
+  for (int i = 0; i < static_cast<int>(count); ++i) {
     SeedGoods g;
     g.item_id = 560100000000 + i * 7919;
     g.feed = i % 3;

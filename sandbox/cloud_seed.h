@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,7 +50,10 @@ struct SeedGroup {
 };
 
 std::vector<SeedAccount> SeedAccounts();
-std::vector<SeedGoods> SeedCatalogue();
+// The goods the stand-ins know, the same first ones whatever the count (a
+// long run may ask for more).
+inline constexpr size_t kSeedCatalogueSize = 72;
+std::vector<SeedGoods> SeedCatalogue(size_t count = kSeedCatalogueSize);
 std::vector<SeedGroup> SeedGroups();
 
 // How the seeded goods are promoted in other publishers' messages, and where

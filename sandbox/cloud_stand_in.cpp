@@ -50,11 +50,12 @@ constexpr FormKey kEncoded(const char* key) { return {key, Written::kUrlEncoded}
 
 }  // namespace
 
-CloudStandIn::CloudStandIn(StandInServer& server)
+CloudStandIn::CloudStandIn(StandInServer& server, size_t catalogue_size)
     : server_(server),
       scheme_(server.scheme() == StandInServer::Scheme::kHttps ? "https://" : "http://"),
       accounts_(SeedAccounts()),
-      catalogue_(SeedCatalogue()),
+      catalogue_(SeedCatalogue(catalogue_size)),
+      offered_(catalogue_size),
       groups_(SeedGroups()) {
   // A few items are in the shared cache from the start.
   for (size_t i = 0; i < 6; ++i) {
@@ -407,9 +408,12 @@ std::string CloudStandIn::FeedReply(int feed, const StrictForm& form) const {
   const bool tmall_only = form["tmall"] == "1";
   const int min_sales = std::atoi(form["sales"].c_str());
   const double min_price = std::atof(form["min_price"].c_str());
+  if (feeds_broken_) return R"({"status":200,"data":[{"item_id":")";
   ReplyJson reply;
   reply.StartObject().Key("status").Int(200).Key("data").StartArray();
-  for (const SeedGoods& g : catalogue_) {
+  const size_t offered = std::min(offered_.load(), catalogue_.size());
+  for (size_t i = 0; i < offered; ++i) {
+    const SeedGoods& g = catalogue_[i];
     const double after_coupon = g.price - g.coupon_fee;
     if (g.feed != feed || (tmall_only && !g.tmall) || g.sales < min_sales || after_coupon < min_price) continue;
     const std::string id = std::to_string(g.item_id);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -33,7 +34,7 @@ class CloudStandIn {
   static constexpr char kGroupImageHost[] = "gchat.qpic.test";
 
   // Registers every route; call before the server starts.
-  explicit CloudStandIn(StandInServer& server);
+  explicit CloudStandIn(StandInServer& server, size_t catalogue_size = kSeedCatalogueSize);
 
   // The endpoints that name this stand-in's services.
   Endpoints SandboxEndpoints() const;
@@ -41,6 +42,11 @@ class CloudStandIn {
   // What the services were told.
   std::vector<std::map<std::string, std::string>> Reports() const;
   std::vector<std::string> SummaryUploads() const;
+  // The feeds offer the first `count` goods of the catalogue (at the start
+  // all of them): new goods come to the feeds as the count grows.
+  void OfferGoods(size_t count) { offered_ = count; }
+  // The feeds answer with JSON cut off in the middle while broken.
+  void BreakFeeds(bool broken) { feeds_broken_ = broken; }
   // Adds a message to a collection group.
   void PostGroupMessage(int64_t uin, const std::string& text);
 
@@ -65,6 +71,8 @@ class CloudStandIn {
   const std::string scheme_;
   const std::vector<SeedAccount> accounts_;
   const std::vector<SeedGoods> catalogue_;
+  std::atomic<size_t> offered_;
+  std::atomic<bool> feeds_broken_{false};
 
   mutable std::mutex mutex_;
   std::vector<SeedGroup> groups_;

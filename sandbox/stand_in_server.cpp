@@ -172,7 +172,7 @@ void StandInServer::Dispatch(const httplib::Request& request, httplib::Response&
       it = handlers_.find({"*" + seen.host.substr(dot), seen.method, seen.path});
     }
     if (it != handlers_.end()) handler = it->second;
-    requests_.push_back(std::move(seen));
+    if (keep_requests_) requests_.push_back(std::move(seen));
   }
   if (!handler) {
     response.status = 404;

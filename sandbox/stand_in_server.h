@@ -70,6 +70,12 @@ class StandInServer {
 
   std::vector<RecordedRequest> Requests() const;
   void ClearRequests();
+  // Whether the requests are kept (at the start they are): a long run
+  // keeps none.
+  void KeepRequests(bool keep) {
+    std::lock_guard lock(mutex_);
+    keep_requests_ = keep;
+  }
 
   // Set when the server stops; handlers that hold back a reply wait on it.
   Event& stopping() { return stopping_; }
@@ -90,6 +96,7 @@ class StandInServer {
   std::map<std::tuple<std::string, std::string, std::string>, Handler> handlers_;
   std::vector<std::string> hosts_;
   std::vector<RecordedRequest> requests_;
+  bool keep_requests_ = true;
 };
 
 // Ready-made replies, including the misbehaviours that are hard to provoke

@@ -2,7 +2,9 @@
 
 namespace prunko::sandbox {
 
-StandIns::StandIns() : cloud_(plain_), alimama_(plain_) { AlimamaStandIn::RouteShortUrlApi(tls_); }
+StandIns::StandIns(size_t catalogue_size) : cloud_(plain_, catalogue_size), alimama_(plain_, catalogue_size) {
+  AlimamaStandIn::RouteShortUrlApi(tls_);
+}
 
 bool StandIns::Start() { return plain_.Start() && tls_.Start(); }
 

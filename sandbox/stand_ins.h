@@ -12,7 +12,8 @@ namespace prunko::sandbox {
 // plain server, the microblog API on a TLS one.
 class StandIns {
  public:
-  StandIns();
+  // `catalogue_size`: how many goods the cloud and Alimama know.
+  explicit StandIns(size_t catalogue_size = kSeedCatalogueSize);
   StandIns(const StandIns&) = delete;
   StandIns& operator=(const StandIns&) = delete;
 
@@ -25,6 +26,8 @@ class StandIns {
 
   StandInServer& plain() { return plain_; }
   StandInServer& tls() { return tls_; }
+  CloudStandIn& cloud() { return cloud_; }
+  AlimamaStandIn& alimama() { return alimama_; }
 
  private:
   StandInServer plain_;
