@@ -26,10 +26,13 @@
 #include "goods/goods_json.h"
 #include "goods/goods_manager.h"
 #include "support/fake_clock.h"
+#include "support/resource_use.h"
 #include "support/sample_goods.h"
 
 namespace prunko {
 namespace {
+
+using test::ResidentMiB;
 
 QList<GoodsItem> Pool(int count) { return test::SampleGoods(count); }
 
@@ -119,14 +122,6 @@ class PoolFolder {
  private:
   QTemporaryDir dir_;
 };
-
-// The resident size of the process.
-double ResidentMiB() {
-  QFile statm(QStringLiteral("/proc/self/statm"));
-  if (!statm.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> fields = statm.readAll().split(' ');
-  return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1 << 20) : 0;
-}
 
 void BM_AddGoodsWithDuplicateCheck(benchmark::State& state) {
   const QList<GoodsItem> items = Pool(kPoolItems);

@@ -207,6 +207,11 @@ void SimDesktop::ClearJournal() {
   journal_.clear();
 }
 
+void SimDesktop::KeepRecords(bool keep) {
+  std::lock_guard lock(mutex_);
+  keep_records_ = keep;
+}
+
 void SimDesktop::NoteSleep(qint64 ms) { Note("Sleep(" + std::to_string(ms) + ")"); }
 
 std::string SimDesktop::Trace() const {
@@ -242,7 +247,7 @@ std::optional<ClipboardBytes> SimDesktop::ReadClipboard(const std::wstring& form
 
 void SimDesktop::Deliver(const SimMessage& message) {
   std::lock_guard lock(mutex_);
-  delivered_.push_back(message);
+  if (keep_records_) delivered_.push_back(message);
   if (delivery_hook_) delivery_hook_(message);
 }
 
@@ -601,7 +606,7 @@ void SimDesktop::SetThreadExecutionState(std::uint32_t flags) {
 void SimDesktop::Note(std::string call) {
   const qint64 tick = CurrentClock().TickCount();
   std::lock_guard lock(mutex_);
-  journal_.push_back({tick, std::move(call)});
+  if (keep_records_) journal_.push_back({tick, std::move(call)});
 }
 
 SimDesktop::Entry* SimDesktop::Find(WindowHandle window) {
@@ -617,8 +622,9 @@ const SimDesktop::Entry* SimDesktop::Find(WindowHandle window) const {
 void SimDesktop::Dispatch(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
   Entry* e = Find(window);
   if (!e) return;
-  e->received.push_back(sim::MessageName(message) + "(" + sim::WParamText(message, wparam) + ", " +
-                        sim::LParamText(lparam) + ")");
+  if (keep_records_)
+    e->received.push_back(sim::MessageName(message) + "(" + sim::WParamText(message, wparam) + ", " +
+                          sim::LParamText(lparam) + ")");
   if (message == win::WM_SYSCOMMAND && wparam == win::SC_RESTORE) {
     e->window.iconic = false;
     e->window.visible = true;

@@ -109,6 +109,10 @@ class SimDesktop final : public Desktop {
   std::vector<std::string> Journal() const;
   std::vector<SimJournalEntry> JournalEntries() const;
   void ClearJournal();
+  // Whether the journal, the messages delivered and those each window got
+  // are kept (at the start they are): a long run keeps none of them and
+  // hears of the deliveries through the hook.
+  void KeepRecords(bool keep);
   // A sleep of the clock, journalled as "Sleep(200)" (FakeClock's hook).
   void NoteSleep(qint64 ms);
   // The journal as a plain-text trace: one call a line, "tick<TAB>call".
@@ -210,6 +214,7 @@ class SimDesktop final : public Desktop {
   std::vector<std::unique_ptr<SimWindowProc>> retired_procs_;  // of closed windows
   std::function<void(const SimMessage&)> delivery_hook_;
   std::vector<SimMessage> delivered_;
+  bool keep_records_ = true;
   std::vector<SimJournalEntry> journal_;
 };
 

@@ -18,7 +18,7 @@ void FakeClock::Sleep(qint64 ms) {
   std::function<void(qint64)> hook;
   {
     std::lock_guard lock(mutex_);
-    sleeps_.push_back(ms);
+    if (keep_records_) sleeps_.push_back(ms);
     if (ms > 0) {
       ticks_ += ms;
       local_now_ = local_now_.addMSecs(ms);
@@ -50,7 +50,7 @@ bool FakeClock::Wait(Event& event, qint64 timeout_ms) {
   if (event.TryTake()) return true;
   if (timeout_ms < 0) return event.WaitRealFor(-1);
   std::lock_guard lock(mutex_);
-  timed_out_waits_.push_back(timeout_ms);
+  if (keep_records_) timed_out_waits_.push_back(timeout_ms);
   ticks_ += timeout_ms;
   local_now_ = local_now_.addMSecs(timeout_ms);
   return false;
@@ -96,6 +96,11 @@ std::vector<qint64> FakeClock::Sleeps() const {
 std::vector<qint64> FakeClock::TimedOutWaits() const {
   std::lock_guard lock(mutex_);
   return timed_out_waits_;
+}
+
+void FakeClock::KeepRecords(bool keep) {
+  std::lock_guard lock(mutex_);
+  keep_records_ = keep;
 }
 
 }  // namespace prunko

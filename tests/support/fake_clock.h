@@ -50,6 +50,9 @@ class FakeClock final : public Clock {
   // What was slept, and the time-outs of the waits that ran out, in order.
   std::vector<qint64> Sleeps() const;
   std::vector<qint64> TimedOutWaits() const;
+  // Whether both are kept (at the start they are): a long run keeps
+  // neither.
+  void KeepRecords(bool keep);
 
  private:
   mutable std::mutex mutex_;
@@ -57,6 +60,7 @@ class FakeClock final : public Clock {
   qint64 ticks_ = 0;
   std::vector<qint64> sleeps_;
   std::vector<qint64> timed_out_waits_;
+  bool keep_records_ = true;
   std::function<void(qint64)> sleep_hook_;
   std::function<void(qint64)> wait_hook_;
   std::function<void(const Event&, qint64)> pause_hook_;
