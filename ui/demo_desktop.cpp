@@ -11,7 +11,12 @@ std::unique_ptr<SimDemoWorld> StartDemoDesktop(SimDesktop& desktop, const QStrin
   QByteArray bytes;
   if (!ReadFileBytes(path, bytes)) {
     bytes = DefaultSimDemoChatsText().toUtf8();
-    if (!WriteFileBytes(path, bytes)) LogPrint(u"无法写入演示群聊文件%s", path);
+    // One that is there but cannot be read stays as it is.
+    if (FileExists(path)) {
+      LogPrint(u"无法读取演示群聊文件%s，本次使用默认的演示群聊", path);
+    } else if (!WriteFileBytes(path, bytes)) {
+      LogPrint(u"无法写入演示群聊文件%s", path);
+    }
   }
   const QString text = QString::fromUtf8(bytes);
   auto world = std::make_unique<SimDemoWorld>(desktop);
