@@ -3,6 +3,12 @@
 #include "core/date_util.h"
 
 namespace prunko {
+namespace {
+
+// A copy that shares no data with `text`.
+QString Unshared(const QString& text) { return QString(text.constData(), text.size()); }
+
+}  // namespace
 
 void SendStatusLine::SetListener(SendListener* listener) {
   std::lock_guard lock(mutex_);
@@ -14,7 +20,7 @@ void SendStatusLine::ShowArgs(QStringView format, std::span<const FormatArg> arg
   SendListener* listener = nullptr;
   {
     std::lock_guard lock(mutex_);
-    text_ = status;
+    text_ = Unshared(status);
     listener = listener_;
   }
   if (listener) listener->ShowSendProgress(status);
@@ -22,7 +28,7 @@ void SendStatusLine::ShowArgs(QStringView format, std::span<const FormatArg> arg
 
 QString SendStatusLine::Text() const {
   std::lock_guard lock(mutex_);
-  return text_;
+  return Unshared(text_);
 }
 
 }  // namespace prunko

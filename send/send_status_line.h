@@ -11,7 +11,10 @@
 namespace prunko {
 
 // The send panel's status line: the last line given, "[实时进度 hh:mm:ss]
-// text", posted to the listener as it changes. Any thread.
+// text", posted to the listener as it changes. Any thread. The text kept is
+// never shared with another thread's strings: a string whose last holder
+// lets it go inside Qt's library would be freed where ThreadSanitizer cannot
+// see the reference count that orders it.
 class SendStatusLine {
  public:
   static constexpr qsizetype kMaxChars = 255;

@@ -9,7 +9,8 @@
 // the test's own while sending is stopped. While Alimama is silent the
 // test's thread lets the time run on, as it does while a request waits.
 //
-// PRUNKO_DAY_HOURS sets the span (24 by default; 6 under the sanitizers).
+// PRUNKO_DAY_HOURS sets the span (24 by default; 18, past midnight, under
+// the sanitizers).
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,7 @@ constexpr qint64 kUserBreak = 15 * kMinute;
 int DayHours() {
   if (const char* hours = std::getenv("PRUNKO_DAY_HOURS")) return std::max(1, std::atoi(hours));
 #ifdef PRUNKO_SANITIZED
-  return 6;
+  return 18;
 #else
   return 24;
 #endif
