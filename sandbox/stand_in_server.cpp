@@ -100,6 +100,8 @@ bool StandInServer::Start() {
     server_ = std::make_unique<httplib::Server>();
   }
   if (!server_->is_valid()) return false;
+  // A browser keeps its connections open; a stop waits for them to time out.
+  server_->set_keep_alive_timeout(1);
   const auto dispatch = [this](const httplib::Request& req, httplib::Response& res) { Dispatch(req, res); };
   server_->Get(".*", dispatch);
   server_->Post(".*", dispatch);

@@ -1,0 +1,187 @@
+// The embedded browser under offscreen Qt WebEngine, against pages a
+// stand-in serves on loopback: navigation with a header, the addresses it
+// reports, the cookies it hands to the process's store, an element found by
+// id and clicked as a user clicks, and a certificate it must refuse.
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkCookie>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "core/log_sink.h"
+#include "net/cookie_store.h"
+#include "sandbox/stand_in_server.h"
+#include "support/process_state.h"
+#include "support/test_support.h"
+#include "support/widget_helpers.h"
+#include "ui/web/browser_profile.h"
+#include "ui/web/web_browser.h"
+
+namespace prunko {
+namespace {
+
+// The quick-login button, laid out at (120, 60), sends the page to /done.
+constexpr char kLoginPage[] = R"(<html><body style="margin:0">
+<button id="J_SubmitQuick" style="position:absolute;left:120px;top:60px;width:200px;height:40px"
+        onclick="location.href='/done'">快速登录</button></body></html>)";
+
+// A profile folder of this process's own. WebEngine goes on writing a
+// profile's storage for a while after the profile ends, so no run removes
+// its own folder; a later one removes those over ten minutes old.
+QString FreshProfileFolder() {
+  const QDir parent(QDir::temp().filePath(QStringLiteral("prunko_web_tests")));
+  for (const QFileInfo& old : parent.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (old.lastModified().secsTo(QDateTime::currentDateTime()) > 600) QDir(old.filePath()).removeRecursively();
+  }
+  return parent.filePath(QString::number(QCoreApplication::applicationPid()));
+}
+
+// One profile for the whole test program, as in the program.
+class WebBrowser : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { profile_ = new BrowserProfile(FreshProfileFolder()); }
+  static void TearDownTestSuite() { delete profile_; }
+
+  void SetUp() override {
+    server_.Handle("127.0.0.1", "GET", "/login", [](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Set-Cookie", "cookie2=1c2d3e; Path=/; HttpOnly");
+      res.set_content(kLoginPage, "text/html; charset=utf-8");
+    });
+    server_.Handle("127.0.0.1", "GET", "/done", [](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Set-Cookie", "cookie2=; Path=/; Max-Age=0");
+      res.set_content("<html><script>document.cookie='_tb_token_=e3b8f5; path=/'</script>done</html>",
+                      "text/html; charset=utf-8");
+    });
+    ASSERT_TRUE(server_.Start());
+    browser_ = std::make_unique<CWebBrowserUI>();
+    browser_->resize(600, 400);
+    browser_->show();
+  }
+
+  QString Url(const char* path) const { return QString::fromStdString(server_.BaseUrl("127.0.0.1")) + path; }
+
+  // Waits for the next DocumentComplete; its address.
+  QUrl NextDocument() {
+    QSignalSpy loaded(browser_.get(), &CWebBrowserUI::DocumentComplete);
+    EXPECT_TRUE(loaded.wait(30000)) << "no document completed";
+    return loaded.isEmpty() ? QUrl() : loaded.takeFirst().at(0).toUrl();
+  }
+
+  std::optional<QPointF> ElementAt(const QString& id) {
+    bool answered = false;
+    std::optional<QPointF> place;
+    browser_->FindElementById(id, [&](std::optional<QPointF> found) {
+      place = found;
+      answered = true;
+    });
+    EXPECT_TRUE(test::PumpUntil([&] { return answered; }, std::chrono::seconds(10)));
+    return place;
+  }
+
+  static std::optional<BrowserCookie> StoredCookie(const QString& name) {
+    for (const BrowserCookie& c : BrowserCookies().All()) {
+      if (c.name == name) return c;
+    }
+    return std::nullopt;
+  }
+
+  static BrowserProfile* profile_;
+  test::ScopedProcessState state_;
+  sandbox::StandInServer server_;
+  std::unique_ptr<CWebBrowserUI> browser_;
+};
+
+BrowserProfile* WebBrowser::profile_ = nullptr;
+
+TEST_F(WebBrowser, NavigatesWithItsHeaderAndTellsTheAddresses) {
+  QSignalSpy navigated(browser_.get(), &CWebBrowserUI::NavigateComplete);
+  const QString login = Url("/login?mtick=42");
+  browser_->Navigate2(login, {{"Referer", login.toUtf8()}});
+  EXPECT_EQ(NextDocument(), QUrl(login));
+  ASSERT_FALSE(navigated.isEmpty());
+  EXPECT_EQ(navigated.last().at(0).toUrl(), QUrl(login));
+
+  const std::vector<sandbox::RecordedRequest> requests = server_.Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0].target, "/login?mtick=42");
+  EXPECT_EQ(requests[0].Header("Referer"), login.toStdString());
+  EXPECT_EQ(requests[0].Header("User-Agent"), kBrowserUserAgent);
+}
+
+TEST_F(WebBrowser, ItsCookiesComeAndGoInTheProcessStore) {
+  browser_->NavigateUrl(Url("/login"));
+  NextDocument();
+  ASSERT_TRUE(test::PumpUntil([] { return StoredCookie(QStringLiteral("cookie2")).has_value(); }));
+  const BrowserCookie session = *StoredCookie(QStringLiteral("cookie2"));
+  EXPECT_EQ(session.domain, QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(session.value, QStringLiteral("1c2d3e"));
+  EXPECT_TRUE(session.http_only);
+  QString header;
+  ASSERT_TRUE(GetCookies(Url("/any"), header));
+  EXPECT_TRUE(header.contains(QStringLiteral("cookie2=1c2d3e")));
+
+  // The next page expires it and sets another from its script.
+  browser_->NavigateUrl(Url("/done"));
+  NextDocument();
+  ASSERT_TRUE(test::PumpUntil([] { return StoredCookie(QStringLiteral("_tb_token_")).has_value(); }));
+  EXPECT_TRUE(test::PumpUntil([] { return !StoredCookie(QStringLiteral("cookie2")).has_value(); }));
+  EXPECT_FALSE(StoredCookie(QStringLiteral("_tb_token_"))->http_only);
+}
+
+TEST_F(WebBrowser, FindsAnElementByIdAndClicksItAsAUserDoes) {
+  browser_->NavigateUrl(Url("/login"));
+  NextDocument();
+  EXPECT_EQ(ElementAt(QStringLiteral("J_SubmitQuick")), QPointF(120, 60));
+  EXPECT_EQ(ElementAt(QStringLiteral("J_Missing")), std::nullopt);
+  // An id is looked up as a name, never run as script.
+  EXPECT_EQ(ElementAt(QStringLiteral("x');document.title='run';('")), std::nullopt);
+
+  browser_->ClickAt(QPoint(122 + 17, 62 + 3));
+  EXPECT_EQ(NextDocument(), QUrl(Url("/done")));
+}
+
+// A forged certificate on a login page would hand the session over: the
+// browser refuses it and says so, and no request reaches the page.
+TEST_F(WebBrowser, RefusesAPageWhoseCertificateItDoesNotTrust) {
+  sandbox::StandInServer forged(sandbox::StandInServer::Scheme::kHttps);
+  forged.Handle("127.0.0.1", "GET", "/login", sandbox::Reply(200, "<html>login</html>"));
+  ASSERT_TRUE(forged.Start());
+  const QString url = QString::fromStdString(forged.BaseUrl("127.0.0.1")) + QStringLiteral("/login");
+  QSignalSpy finished(browser_->page(), &QWebEnginePage::loadFinished);
+  QSignalSpy completed(browser_.get(), &CWebBrowserUI::DocumentComplete);
+  browser_->NavigateUrl(url);
+  ASSERT_TRUE(finished.wait(30000));
+  EXPECT_FALSE(finished.takeFirst().at(0).toBool());
+  EXPECT_TRUE(completed.isEmpty());
+  EXPECT_TRUE(AppLog().Text().contains(QStringLiteral("内置浏览器拒绝了证书有问题的网页：%1").arg(url)));
+  EXPECT_TRUE(forged.Requests().empty());
+}
+
+TEST(BrowserCookieOf, KeepsAHostOnlyCookieUnderItsHostAndADomainCookieUnderItsDomain) {
+  QNetworkCookie domain("cookie2", "1c2d");
+  domain.setDomain(QStringLiteral(".alimama.test"));
+  domain.setPath(QStringLiteral("/"));
+  domain.setHttpOnly(true);
+  domain.setSecure(true);
+  const BrowserCookie c = BrowserCookieOf(domain);
+  EXPECT_EQ(c.domain, QStringLiteral(".alimama.test"));
+  EXPECT_EQ(c.name, QStringLiteral("cookie2"));
+  EXPECT_EQ(c.value, QStringLiteral("1c2d"));
+  EXPECT_TRUE(c.http_only);
+  EXPECT_TRUE(c.secure);
+
+  QNetworkCookie host("t", "1");
+  host.setDomain(QStringLiteral("pub.alimama.test"));
+  EXPECT_EQ(BrowserCookieOf(host).domain, QStringLiteral("pub.alimama.test"));
+  EXPECT_EQ(BrowserCookieOf(host).path, QStringLiteral("/"));  // none given: the whole site
+}
+
+}  // namespace
+}  // namespace prunko
