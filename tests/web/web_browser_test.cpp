@@ -4,11 +4,14 @@
 // id and clicked as a user clicks, and a certificate it must refuse.
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkCookie>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslKey>
 
 #include <gtest/gtest.h>
 
@@ -43,11 +46,23 @@ QString FreshProfileFolder() {
   return parent.filePath(QString::number(QCoreApplication::applicationPid()));
 }
 
-// One profile for the whole test program, as in the program.
+// One profile for the whole test program, as in the program. It is made
+// with the client routed to a TLS stand-in for pub.alimama.test, as the
+// program is made with the sandbox's endpoints.
 class WebBrowser : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { profile_ = new BrowserProfile(FreshProfileFolder()); }
-  static void TearDownTestSuite() { delete profile_; }
+  static void SetUpTestSuite() {
+    routed_ = new sandbox::StandInServer(sandbox::StandInServer::Scheme::kHttps);
+    routed_->Handle("pub.alimama.test", "GET", "/index.htm", sandbox::Reply(200, "<html>联盟首页</html>"));
+    ASSERT_TRUE(routed_->Start());
+    routed_->RouteClient();
+    profile_ = new BrowserProfile(FreshProfileFolder());
+  }
+  static void TearDownTestSuite() {
+    delete profile_;
+    delete routed_;
+    SetHttpSettings({});
+  }
 
   void SetUp() override {
     server_.Handle("127.0.0.1", "GET", "/login", [](const httplib::Request&, httplib::Response& res) {
@@ -92,12 +107,14 @@ class WebBrowser : public ::testing::Test {
     return std::nullopt;
   }
 
+  static sandbox::StandInServer* routed_;
   static BrowserProfile* profile_;
   test::ScopedProcessState state_;
   sandbox::StandInServer server_;
   std::unique_ptr<CWebBrowserUI> browser_;
 };
 
+sandbox::StandInServer* WebBrowser::routed_ = nullptr;
 BrowserProfile* WebBrowser::profile_ = nullptr;
 
 TEST_F(WebBrowser, NavigatesWithItsHeaderAndTellsTheAddresses) {
@@ -147,6 +164,16 @@ TEST_F(WebBrowser, FindsAnElementByIdAndClicksItAsAUserDoes) {
   EXPECT_EQ(NextDocument(), QUrl(Url("/done")));
 }
 
+// The browser reaches a named host where the client does, and trusts the
+// certificate the settings name.
+TEST_F(WebBrowser, GoesWhereTheClientGoesAndTrustsItsCertificate) {
+  const QString url = QStringLiteral("https://pub.alimama.test/index.htm");
+  browser_->NavigateUrl(url);
+  EXPECT_EQ(NextDocument(), QUrl(url));
+  EXPECT_TRUE(test::PumpUntil([] { return !routed_->Requests().empty(); }));
+  EXPECT_EQ(routed_->Requests().at(0).host, "pub.alimama.test");
+}
+
 // A forged certificate on a login page would hand the session over: the
 // browser refuses it and says so, and no request reaches the page.
 TEST_F(WebBrowser, RefusesAPageWhoseCertificateItDoesNotTrust) {
@@ -162,6 +189,26 @@ TEST_F(WebBrowser, RefusesAPageWhoseCertificateItDoesNotTrust) {
   EXPECT_TRUE(completed.isEmpty());
   EXPECT_TRUE(AppLog().Text().contains(QStringLiteral("内置浏览器拒绝了证书有问题的网页：%1").arg(url)));
   EXPECT_TRUE(forged.Requests().empty());
+}
+
+TEST(BrowserRoutingFlags, NameEveryRoutedHostAndTheKeysOfTheTrustedCertificates) {
+  EXPECT_EQ(BrowserRoutingFlags({}), QByteArray());  // production: the engine's own resolver and trust
+
+  sandbox::StandInServer tls(sandbox::StandInServer::Scheme::kHttps);
+  tls.Handle("login.taobao.test", "GET", "/", sandbox::Reply(200, "ok"));
+  ASSERT_TRUE(tls.Start());
+  HttpSettings settings;
+  settings.connect_to = {{QStringLiteral("login.taobao.test"), QStringLiteral("127.0.0.1:4431")},
+                         {QStringLiteral("pub.alimama.test"), QStringLiteral("127.0.0.1:8080")}};
+  settings.ca_file = tls.certificate_path();
+  const QList<QSslCertificate> certificates = QSslCertificate::fromPath(settings.ca_file);
+  ASSERT_EQ(certificates.size(), 1);
+  const QByteArray key =
+      QCryptographicHash::hash(certificates[0].publicKey().toDer(), QCryptographicHash::Sha256).toBase64();
+  EXPECT_EQ(BrowserRoutingFlags(settings),
+            "--host-resolver-rules=\"MAP login.taobao.test 127.0.0.1:4431,MAP pub.alimama.test 127.0.0.1:8080\" "
+            "--ignore-certificate-errors-spki-list=" +
+                key);
 }
 
 TEST(BrowserCookieOf, KeepsAHostOnlyCookieUnderItsHostAndADomainCookieUnderItsDomain) {

@@ -1,7 +1,11 @@
 #include "ui/web/browser_profile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QNetworkCookie>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QStringList>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
@@ -14,17 +18,42 @@ namespace {
 
 BrowserProfile* current = nullptr;
 
-// Before the engine starts: Chromium refuses to start its sandbox as root.
-void LetTheEngineStart() {
-  if (geteuid() != 0) return;
+void AddEngineFlag(QByteArray& flags, const QByteArray& flag) {
+  if (!flags.isEmpty()) flags += ' ';
+  flags += flag;
+}
+
+// Before the engine starts: where it goes, and Chromium refuses to start its
+// sandbox as root.
+void PrepareTheEngine() {
   QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  if (flags.contains("--no-sandbox")) return;
-  flags += flags.isEmpty() ? "--no-sandbox" : " --no-sandbox";
+  const QByteArray routing = BrowserRoutingFlags(CurrentHttpSettings());
+  if (!routing.isEmpty()) AddEngineFlag(flags, routing);
+  if (geteuid() == 0 && !flags.contains("--no-sandbox")) {
+    AddEngineFlag(flags, "--no-sandbox");
+    LogPrint(u"程序以root身份运行，内置浏览器的沙箱无法启用，已为它关闭沙箱");
+  }
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-  LogPrint(u"程序以root身份运行，内置浏览器的沙箱无法启用，已为它关闭沙箱");
 }
 
 }  // namespace
+
+QByteArray BrowserRoutingFlags(const HttpSettings& settings) {
+  QByteArray flags;
+  QStringList rules;
+  for (auto it = settings.connect_to.cbegin(); it != settings.connect_to.cend(); ++it) {
+    rules.append(QStringLiteral("MAP %1 %2").arg(it.key(), it.value()));
+  }
+  if (!rules.isEmpty()) flags += "--host-resolver-rules=\"" + rules.join(u',').toLatin1() + '"';
+  QByteArrayList keys;
+  if (!settings.ca_file.isEmpty()) {
+    for (const QSslCertificate& certificate : QSslCertificate::fromPath(settings.ca_file)) {
+      keys.append(QCryptographicHash::hash(certificate.publicKey().toDer(), QCryptographicHash::Sha256).toBase64());
+    }
+  }
+  if (!keys.isEmpty()) AddEngineFlag(flags, "--ignore-certificate-errors-spki-list=" + keys.join(','));
+  return flags;
+}
 
 BrowserCookie BrowserCookieOf(const QNetworkCookie& cookie) {
   BrowserCookie c;
@@ -38,7 +67,7 @@ BrowserCookie BrowserCookieOf(const QNetworkCookie& cookie) {
 }
 
 BrowserProfile::BrowserProfile(const QString& storage_dir) {
-  LetTheEngineStart();
+  PrepareTheEngine();
   QDir().mkpath(storage_dir);
   profile_ = std::make_unique<QWebEngineProfile>(QStringLiteral("Pradelunko"));
   profile_->setPersistentStoragePath(storage_dir);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "net/cookie_store.h"
+#include "net/http_settings.h"
 
 class QNetworkCookie;
 class QWebEngineProfile;
@@ -23,9 +24,10 @@ inline constexpr char kBrowserUserAgent[] =
 // goes, where GetCookies reads it.
 //
 // Made once on the UI thread, after the application object and before any
-// browser; every browser ends before it. Chromium's own sandbox stays on
-// unless the program runs as root, where it cannot: then it is turned off,
-// and the log says so.
+// browser; every browser ends before it. The browser goes where the HTTP
+// client goes (BrowserRoutingFlags of the current HttpSettings). Chromium's
+// own sandbox stays on unless the program runs as root, where it cannot:
+// then it is turned off, and the log says so.
 class BrowserProfile {
  public:
   explicit BrowserProfile(const QString& storage_dir);
@@ -40,6 +42,13 @@ class BrowserProfile {
  private:
   std::unique_ptr<QWebEngineProfile> profile_;
 };
+
+// The engine's switches that send the browser where `settings` send the
+// HTTP client: every host of `connect_to` to its address and port, and the
+// keys of the certificates in `ca_file` trusted by name (their public keys'
+// SHA-256), so that the sandbox's own certificate is accepted and no other
+// is. Empty when the settings are the production ones.
+QByteArray BrowserRoutingFlags(const HttpSettings& settings);
 
 // A browser cookie as the process's cookie store holds it: a host-only
 // cookie under its host, a domain cookie under "." + its domain.
