@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPoint>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "net/endpoints.h"
+
+namespace prunko {
+
+// The Alimama web login's addresses and rules; its window (ui/web) only
+// acts on them.
+
+// The Taobao login page for Alimama with its quick login, and the one for a
+// manual login (no quick login, back to the Taobao login host).
+QString AutoLoginAddress(const Endpoints& e);
+QString ManualLoginAddress(const Endpoints& e);
+// Where "navigate to the auto-login page" goes at this tick count: the
+// auto-login address with "&mtick=<tick>", also sent as its own Referer.
+QString AutoLoginNavigation(const Endpoints& e, qint64 tick);
+// What the session watcher keeps alive, in this order.
+QStringList KeepAliveAddresses(const Endpoints& e);
+
+// What a completed document asks of the window.
+enum class LoginPageStep {
+  kNothing,            // another page
+  kShowTips,           // the manual-login page, or the login page while paused
+  kStartQuickLogin,    // the login page: timer 3 (5 s), then the quick login
+  kCaptureAndConfirm,  // an Alimama page: capture the session and confirm it
+};
+struct LoginPageOutcome {
+  LoginPageStep step = LoginPageStep::kNothing;
+  QString tips;  // label_tips; empty: as it was
+};
+// DocumentComplete for `address` (every frame's, each the same way): the
+// manual-login page; else a host that is exactly the Taobao login host;
+// else a host that contains the Alimama root domain.
+LoginPageOutcome OnLoginDocument(const QString& address, const Endpoints& e, bool paused);
+
+// Where the quick login clicks the button whose bounding rectangle starts
+// at `button` (the page's coordinates): 2 px inside it plus the tick
+// counts' jitter (mod 200 across, mod 20 down), each tick read on its own.
+// None while the button is not laid out (left 0 or less, top 30 or less).
+std::optional<QPoint> QuickLoginPoint(QPointF button, qint64 tick_for_x, qint64 tick_for_y);
+
+}  // namespace prunko
