@@ -1,5 +1,7 @@
 #include "alimama/web_login_rules.h"
 
+#include <QUrl>
+
 #include "net/url_split.h"
 
 namespace prunko {
@@ -26,8 +28,18 @@ QStringList KeepAliveAddresses(const Endpoints& e) {
           QStringLiteral("http://") + e.alimama_ad_host + QStringLiteral("/common/auths.json?authIds=6")};
 }
 
+namespace {
+
+// An address as a browser reports it: the escapes written "%3D", however
+// they were asked for ("%3d").
+QString AsReported(const QString& address) { return QString::fromLatin1(QUrl(address).toEncoded(QUrl::FullyEncoded)); }
+
+}  // namespace
+
 LoginPageOutcome OnLoginDocument(const QString& address, const Endpoints& e, bool paused) {
-  if (address.contains(ManualLoginAddress(e))) return {LoginPageStep::kShowTips, QStringLiteral("状态：等待手动登录")};
+  if (AsReported(address).contains(AsReported(ManualLoginAddress(e)))) {
+    return {LoginPageStep::kShowTips, QStringLiteral("状态：等待手动登录")};
+  }
   // The host as the client splits an address (with its port, when written).
   const std::optional<SplitUrlResult> split = SplitUrl(address);
   const QString host = split ? split->host : QString();

@@ -107,6 +107,46 @@ AlimamaStandIn::AlimamaStandIn(StandInServer& server, size_t catalogue_size)
   server.Handle(kSecurityHost, "GET", "/deny.html", Reply(200, "<html>访问受限</html>"));
   server.Handle(kMediaHost, "GET", "/user/limit_status.htm", Reply(200, "<html>请完成实名认证</html>"));
   server.Handle(kHomeHost, "GET", "/index.htm", Reply(200, "<html>阿里妈妈</html>"));
+  // Where the login pages send the browser: the session's cookies on the
+  // root domain, then home.
+  server.Handle(kHomeHost, "GET", "/membersvc/login_done.htm", [](const httplib::Request&, httplib::Response& res) {
+    const std::string domain = std::string("; Domain=") + kRootDomain + "; Path=/";
+    res.headers.emplace("Set-Cookie", "cookie2=1c2d3e4f5a6b" + domain + "; HttpOnly");
+    res.headers.emplace("Set-Cookie", std::string("_tb_token_=") + kToken + domain);
+    res.headers.emplace("Set-Cookie", "t=9a8b7c" + domain);
+    RedirectTo(std::string("http://") + kHomeHost + "/index.htm")({}, res);
+  });
+  // What the login window's watcher keeps alive.
+  server.Handle(kMediaHost, "GET", "/account/overview.htm",
+                [this](const httplib::Request& req, httplib::Response& res) {
+                  if (!LoggedIn(req)) return LoginPage(res);
+                  res.set_content("<html>账户概览</html>", "text/html; charset=utf-8");
+                });
+  server.Handle(kAdHost, "GET", "/common/auths.json", [this](const httplib::Request& req, httplib::Response& res) {
+    if (!LoggedIn(req)) return LoginPage(res);
+    res.set_content(R"({"ok":true,"data":{"6":true}})", "application/json");
+  });
+}
+
+void AlimamaStandIn::RouteLoginPages(StandInServer& tls_server) {
+  tls_server.Handle(
+      kTaobaoLoginHost, "GET", "/member/login.jhtml", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string done = std::string("http://") + kHomeHost + "/membersvc/login_done.htm";
+        const std::string quick =
+            R"(<button id="J_SubmitQuick" style="position:absolute;left:40px;top:120px;width:220px;height:36px" )"
+            R"(onclick="location.href=')" +
+            done + R"('">快速进入</button>)";
+        const std::string form = R"(<form action=")" + done +
+                                 R"(" method="get" style="position:absolute;left:40px;top:60px">)"
+                                 R"(<input name="TPL_username" placeholder="手机号/会员名/邮箱"><br>)"
+                                 R"(<input name="TPL_password" type="password" placeholder="密码"><br>)"
+                                 R"(<button id="J_SubmitStatic" type="submit">登录</button></form>)";
+        const bool manual = req.get_param_value("disableQuickLogin") == "true";
+        res.set_content(R"(<html><head><meta charset="utf-8"><title>淘宝网 - 淘！我喜欢</title></head>)"
+                        R"(<body style="margin:0;font-family:sans-serif"><h3 style="margin:8px 40px">登录淘宝</h3>)" +
+                            (manual ? form : quick) + "</body></html>",
+                        "text/html; charset=utf-8");
+      });
 }
 
 const SeedGoods* AlimamaStandIn::Goods(int64_t item_id) const {
@@ -526,6 +566,8 @@ Endpoints AlimamaStandIn::SandboxEndpoints(const Endpoints& base) const {
   e.alimama_media_host = kMediaHost;
   e.alimama_security_host = kSecurityHost;
   e.taobao_root_domain = kTaobaoRootDomain;
+  e.taobao_login_host = kTaobaoLoginHost;
+  e.alimama_ad_host = kAdHost;
   e.coupon_landing_host = kCouponLandingHost;
   e.tmall_item_host = kTmallItemHost;
   e.mobile_shop_host = kMobileShopHost;

@@ -25,6 +25,8 @@ class AlimamaStandIn {
   static constexpr char kMediaHost[] = "media.alimama.test";
   static constexpr char kSecurityHost[] = "sec.taobao.test";
   static constexpr char kTaobaoRootDomain[] = "taobao.test";
+  static constexpr char kTaobaoLoginHost[] = "login.taobao.test";
+  static constexpr char kAdHost[] = "ad.alimama.test";
   static constexpr char kCouponLandingHost[] = "uland.taobao.test";
   static constexpr char kTmallItemHost[] = "detail.tmall.test";
   static constexpr char kMobileShopHost[] = "shop.m.taobao.test";
@@ -72,6 +74,12 @@ class AlimamaStandIn {
   // The microblog short-URL API; it is reached over https, so it goes on a
   // server of its own.
   static void RouteShortUrlApi(StandInServer& tls_server);
+  // The Taobao login pages for Alimama, over https: with the quick-login
+  // button "J_SubmitQuick" laid out well below the top (it logs in), or,
+  // with disableQuickLogin, a form whose 登录 does the same. Logging in
+  // goes through the home host, which sets the session's cookies on the
+  // root domain (the token included) and sends the browser home.
+  static void RouteLoginPages(StandInServer& tls_server);
 
   // The me code of a seeded coupon.
   static std::string MeCode(const SeedGoods& goods) { return SeedMeCode(goods); }

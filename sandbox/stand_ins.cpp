@@ -4,6 +4,7 @@ namespace prunko::sandbox {
 
 StandIns::StandIns(size_t catalogue_size) : cloud_(plain_, catalogue_size), alimama_(plain_, catalogue_size) {
   AlimamaStandIn::RouteShortUrlApi(tls_);
+  AlimamaStandIn::RouteLoginPages(tls_);
 }
 
 bool StandIns::Start() { return plain_.Start() && tls_.Start(); }

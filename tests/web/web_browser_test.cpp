@@ -18,9 +18,14 @@
 #include <memory>
 #include <optional>
 
+#include "alimama/alimama_session.h"
+#include "alimama/login_state.h"
+#include "alimama/web_login_rules.h"
 #include "core/log_sink.h"
 #include "net/cookie_store.h"
+#include "net/endpoints.h"
 #include "sandbox/stand_in_server.h"
+#include "sandbox/stand_ins.h"
 #include "support/process_state.h"
 #include "support/test_support.h"
 #include "support/widget_helpers.h"
@@ -47,24 +52,25 @@ QString FreshProfileFolder() {
 }
 
 // One profile for the whole test program, as in the program. It is made
-// with the client routed to a TLS stand-in for pub.alimama.test, as the
-// program is made with the sandbox's endpoints.
+// with the client routed to the stand-ins, as the program is made with the
+// sandbox's endpoints.
 class WebBrowser : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    routed_ = new sandbox::StandInServer(sandbox::StandInServer::Scheme::kHttps);
-    routed_->Handle("pub.alimama.test", "GET", "/index.htm", sandbox::Reply(200, "<html>联盟首页</html>"));
-    ASSERT_TRUE(routed_->Start());
-    routed_->RouteClient();
+    stand_ins_ = new sandbox::StandIns;
+    ASSERT_TRUE(stand_ins_->Start());
+    stand_ins_->RouteClient();
     profile_ = new BrowserProfile(FreshProfileFolder());
   }
   static void TearDownTestSuite() {
     delete profile_;
-    delete routed_;
+    delete stand_ins_;
     SetHttpSettings({});
+    SetEndpoints(DefaultEndpoints());
   }
 
   void SetUp() override {
+    stand_ins_->RouteClient();  // the process state starts afresh
     server_.Handle("127.0.0.1", "GET", "/login", [](const httplib::Request&, httplib::Response& res) {
       res.set_header("Set-Cookie", "cookie2=1c2d3e; Path=/; HttpOnly");
       res.set_content(kLoginPage, "text/html; charset=utf-8");
@@ -107,14 +113,14 @@ class WebBrowser : public ::testing::Test {
     return std::nullopt;
   }
 
-  static sandbox::StandInServer* routed_;
+  static sandbox::StandIns* stand_ins_;
   static BrowserProfile* profile_;
   test::ScopedProcessState state_;
   sandbox::StandInServer server_;
   std::unique_ptr<CWebBrowserUI> browser_;
 };
 
-sandbox::StandInServer* WebBrowser::routed_ = nullptr;
+sandbox::StandIns* WebBrowser::stand_ins_ = nullptr;
 BrowserProfile* WebBrowser::profile_ = nullptr;
 
 TEST_F(WebBrowser, NavigatesWithItsHeaderAndTellsTheAddresses) {
@@ -165,13 +171,43 @@ TEST_F(WebBrowser, FindsAnElementByIdAndClicksItAsAUserDoes) {
 }
 
 // The browser reaches a named host where the client does, and trusts the
-// certificate the settings name.
-TEST_F(WebBrowser, GoesWhereTheClientGoesAndTrustsItsCertificate) {
-  const QString url = QStringLiteral("https://pub.alimama.test/index.htm");
-  browser_->NavigateUrl(url);
-  EXPECT_EQ(NextDocument(), QUrl(url));
-  EXPECT_TRUE(test::PumpUntil([] { return !routed_->Requests().empty(); }));
-  EXPECT_EQ(routed_->Requests().at(0).host, "pub.alimama.test");
+// certificate the settings name: the automatic login against the
+// stand-ins, as the login window takes it, page by page.
+TEST_F(WebBrowser, LogsInToAlimamaOnTheStandInsLoginPage) {
+  const Endpoints e = CurrentEndpoints();
+  const QString login = AutoLoginNavigation(e, 4242);
+  browser_->Navigate2(login, {{"Referer", login.toUtf8()}});
+  const QUrl page = NextDocument();
+  EXPECT_EQ(page, QUrl(login));
+  EXPECT_EQ(OnLoginDocument(page.toString(), e, false).step, LoginPageStep::kStartQuickLogin);
+
+  const std::optional<QPointF> button = ElementAt(QStringLiteral("J_SubmitQuick"));
+  ASSERT_TRUE(button.has_value());
+  const std::optional<QPoint> click = QuickLoginPoint(*button, 4242, 4243);
+  ASSERT_TRUE(click.has_value());
+  browser_->ClickAt(*click);
+  const QUrl home = NextDocument();
+  EXPECT_EQ(home.host(), QStringLiteral("www.alimama.test"));
+  EXPECT_EQ(OnLoginDocument(home.toString(), e, false).step, LoginPageStep::kCaptureAndConfirm);
+
+  // The cookies the home host set on the root domain are the session's.
+  ASSERT_TRUE(test::PumpUntil([] {
+    QString cookies;
+    return GetCookies(QStringLiteral("http://www.alimama.test/"), cookies) && cookies.contains(u"_tb_token_");
+  }));
+  QString status;
+  EXPECT_TRUE(CaptureSession(status));
+  EXPECT_TRUE(ConfirmLoginState(status)) << status.toStdString();
+  EXPECT_TRUE(CurrentAlimamaSession().loggedIn);
+  EXPECT_EQ(CurrentAlimamaSession().memberId, sandbox::AlimamaStandIn::kMemberId);
+}
+
+TEST_F(WebBrowser, TheManualLoginPageHasNoQuickLogin) {
+  const Endpoints e = CurrentEndpoints();
+  browser_->NavigateUrl(ManualLoginAddress(e));
+  const QUrl page = NextDocument();
+  EXPECT_EQ(OnLoginDocument(page.toString(), e, false).tips, QStringLiteral("状态：等待手动登录"));
+  EXPECT_EQ(ElementAt(QStringLiteral("J_SubmitQuick")), std::nullopt);
 }
 
 // A forged certificate on a login page would hand the session over: the
