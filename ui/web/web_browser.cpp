@@ -24,6 +24,12 @@ void SendMouse(QWidget* target, QEvent::Type type, QPoint point, Qt::MouseButton
   QCoreApplication::sendEvent(target, &event);
 }
 
+// `text` as a script's string literal: none of it runs as script.
+QString ScriptString(const QString& text) {
+  const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);  // ["text"]
+  return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
 }  // namespace
 
 // The extra headers of the next navigation, set on its main-frame request:
@@ -75,12 +81,10 @@ void CWebBrowserUI::Navigate2(const QString& url, const Headers& headers) {
 }
 
 void CWebBrowserUI::FindElementById(const QString& id, std::function<void(std::optional<QPointF>)> found) {
-  // The id goes in as a JSON string: no text of it runs as script.
-  const QString script =
-      QStringLiteral(
-          "(function(id){var e=document.getElementById(id);if(!e)return null;"
-          "var r=e.getBoundingClientRect();return [r.left,r.top];})(%1)")
-          .arg(QString::fromUtf8(QJsonDocument(QJsonArray{id}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+  const QString script = QStringLiteral(
+                             "(function(id){var e=document.getElementById(id);if(!e)return null;"
+                             "var r=e.getBoundingClientRect();return [r.left,r.top];})(%1)")
+                             .arg(ScriptString(id));
   page()->runJavaScript(script, [found = std::move(found)](const QVariant& result) {
     const QVariantList place = result.toList();
     if (place.size() != 2) return found(std::nullopt);
