@@ -109,13 +109,14 @@ class DayLedger : public SendListener {
     std::lock_guard lock(mutex_);
     ++messages_;
     ++by_hour_[local_hour];
-    QString& picture = last_picture_[message.chat_title];
+    const QString chat = Kept(message.chat_title);
+    QString& picture = last_picture_[chat];
     if (!message.pictures.isEmpty()) {
-      picture = QFileInfo(message.pictures[0]).fileName();
-      ++received_[{picture, message.chat_title}].pictures;
-      chats_since_status_.insert(message.chat_title);
+      picture = Kept(QFileInfo(message.pictures[0]).fileName());
+      ++received_[{picture, chat}].pictures;
+      chats_since_status_.insert(chat);
     }
-    if (!message.text.isEmpty()) ++received_[{picture, message.chat_title}].texts;
+    if (!message.text.isEmpty()) ++received_[{picture, chat}].texts;
   }
 
   void ShowSendProgress(const QString&) override {}
@@ -165,7 +166,12 @@ class DayLedger : public SendListener {
   }
 
  private:
+  // One copy of each name however often it is recorded: the ledger is
+  // measured with the program.
+  QString Kept(const QString& name) { return *names_.insert(name); }
+
   mutable std::mutex mutex_;
+  QSet<QString> names_;
   int messages_ = 0;
   std::map<QString, QString> last_picture_;  // chat title -> picture file
   std::map<ChatItem, Received> received_;
