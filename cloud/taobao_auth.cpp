@@ -1,6 +1,7 @@
 #include "cloud/taobao_auth.h"
 
 #include "cloud/account_session.h"
+#include "core/digest.h"
 #include "core/format.h"
 #include "core/guarded_record.h"
 #include "core/json_reply.h"
@@ -56,13 +57,42 @@ CloudResult QuerySessionByMobile(const QString& mobile) {
   return QuerySession(FormatString(u"appkey=%s&mobile=%s&sign=%s", kCloudAppKey, mobile, sign));
 }
 
-CloudResult RefreshTaobaoSession(const QString& session_from_mobile) {
-  const CloudResult result = session_from_mobile.size() >= 10 ? QuerySessionByMobile(session_from_mobile)
-                                                              : QuerySessionByUser();
+SessionSource SessionSourceFor(const QString& session_from_mobile) {
+  return session_from_mobile.size() >= 10 ? SessionSource::kShared : SessionSource::kOwn;
+}
+
+CloudResult QueryTaobaoSession(SessionSource source, const QString& session_from_mobile) {
+  CloudResult result;
+  switch (source) {
+    case SessionSource::kShared:
+      result = QuerySessionByMobile(session_from_mobile);
+      break;
+    case SessionSource::kOwn:
+      result = QuerySessionByUser();
+      break;
+  }
   if (result.code == CloudResult::kOk && !CurrentTaobaoAuth().session_key.isEmpty()) {
     SetTaobaoAuthState(TaobaoAuth::kAuthorised);
   }
   return result;
+}
+
+CloudResult RefreshTaobaoSession(const QString& session_from_mobile) {
+  return QueryTaobaoSession(SessionSourceFor(session_from_mobile), session_from_mobile);
+}
+
+QString AuthoriseAddress(const Endpoints& e, const AccountSession& account) {
+  const QString signature = Md5Hex(FormatString(u"zept-oauth:%lld&%s", account.user_id, account.auth_token));
+  return e.taobao_oauth_page + QStringLiteral("?response_type=code&client_id=61830927&redirect_uri=") + e.auth_host +
+         FormatString(u"/tb-session/create/%lld/%s/%s", account.user_id, account.auth_token, signature);
+}
+
+bool IsGrantSuccessPage(const QString& address) { return address.contains(u"/tb-session/success"); }
+
+QString SharedMobileFromBox(const QString& text) {
+  QString mobile = text;
+  mobile.removeIf([](QChar c) { return c.isSpace(); });
+  return mobile;
 }
 
 }  // namespace prunko

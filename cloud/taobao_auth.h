@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include "cloud/account_session.h"
 #include "cloud/cloud_common.h"
+#include "net/endpoints.h"
 
 namespace prunko {
 
@@ -29,9 +31,27 @@ void SetTaobaoAuthState(int state);
 CloudResult QuerySessionByUser();
 CloudResult QuerySessionByMobile(const QString& mobile);
 
-// The authorisation window's session query, once per start: by the shared
-// account's mobile number when one of 10 or more characters is set, else by
-// this user. A success that brings a session key marks it authorised.
+// Where the session comes from: the user's own authorisation, or one
+// shared by another account named by its mobile number.
+enum class SessionSource { kOwn = 1, kShared = 2 };
+// At start: shared when the stored mobile number has 10 or more characters.
+SessionSource SessionSourceFor(const QString& session_from_mobile);
+
+// The session query of the authorisation window: by the shared account's
+// mobile number, or by this user. A success that brings a session key marks
+// it authorised; anything else leaves the state as it was.
+CloudResult QueryTaobaoSession(SessionSource source, const QString& session_from_mobile);
+// The same at start-up, the source told by the stored number.
 CloudResult RefreshTaobaoSession(const QString& session_from_mobile);
+
+// The Taobao OAuth page that authorises the cloud service for this account:
+// its grant goes to the authorisation host's "/tb-session/create/<user
+// id>/<token>/<signature>", the signature the MD5 of
+// "zept-oauth:<user id>&<token>". The endpoints name both with their scheme.
+QString AuthoriseAddress(const Endpoints& e, const AccountSession& account);
+// The authorisation host's page after a successful grant.
+bool IsGrantSuccessPage(const QString& address);
+// A mobile number as typed into the share box: every blank removed.
+QString SharedMobileFromBox(const QString& text);
 
 }  // namespace prunko

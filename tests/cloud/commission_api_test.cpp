@@ -1,5 +1,7 @@
 #include "cloud/commission_api.h"
 
+#include <QCryptographicHash>
+
 #include <thread>
 #include <vector>
 
@@ -64,6 +66,38 @@ TEST_F(CommissionApi, RefreshTaobaoSession) {
   Answer(CloudStandIn::kAuthHost, "POST", "/tb-session/query", 200, R"({"status":200,"session_key":""})");
   EXPECT_EQ(RefreshTaobaoSession(QString()).code, CloudResult::kOk);
   EXPECT_EQ(CurrentTaobaoAuth().auth_state, TaobaoAuth::kInvalid);  // left as it was
+}
+
+// After the share box was saved the window asks by mobile number, however
+// short the number (an empty one included).
+TEST_F(CommissionApi, TheWindowsQueryFollowsItsSourceNotTheNumbersLength) {
+  EXPECT_EQ(QueryTaobaoSession(SessionSource::kShared, QStringLiteral("139001390")).code, CloudResult::kRefused);
+  EXPECT_EQ(CurrentTaobaoAuth().auth_state, TaobaoAuth::kNotAuthorised);
+  EXPECT_EQ(QueryTaobaoSession(SessionSource::kOwn, QStringLiteral("13900139000")).code, CloudResult::kOk);
+  EXPECT_EQ(CurrentTaobaoAuth().auth_state, TaobaoAuth::kAuthorised);
+}
+
+TEST(TaobaoAuthorise, TheAddressTheSourceAndTheShareBox) {
+  Endpoints e = DefaultEndpoints();
+  AccountSession account;
+  account.user_id = 1000001;
+  account.auth_token = QStringLiteral("tok-13800138000-7f3a");
+  const QByteArray signature =
+      QCryptographicHash::hash("zept-oauth:1000001&tok-13800138000-7f3a", QCryptographicHash::Md5).toHex();
+  EXPECT_EQ(AuthoriseAddress(e, account),
+            "https://oauth.taobao.com/authorize?response_type=code&client_id=61830927&redirect_uri="
+            "https://auth.velmorind.com/tb-session/create/1000001/tok-13800138000-7f3a/" +
+                QString::fromLatin1(signature));
+
+  EXPECT_EQ(SessionSourceFor(QString()), SessionSource::kOwn);
+  EXPECT_EQ(SessionSourceFor(QStringLiteral("139001390")), SessionSource::kOwn);  // 9 characters
+  EXPECT_EQ(SessionSourceFor(QStringLiteral("1390013900")), SessionSource::kShared);
+
+  EXPECT_EQ(SharedMobileFromBox(QStringLiteral(" 138 0013\t8000\u3000")), QStringLiteral("13800138000"));
+  EXPECT_EQ(SharedMobileFromBox(QStringLiteral("   ")), QString());
+
+  EXPECT_TRUE(IsGrantSuccessPage(QStringLiteral("https://auth.velmorind.com/tb-session/success?x=1")));
+  EXPECT_FALSE(IsGrantSuccessPage(QStringLiteral("https://auth.velmorind.com/tb-session/create/1/t/s")));
 }
 
 TEST_F(CommissionApi, ItemInfo) {
