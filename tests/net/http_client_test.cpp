@@ -254,8 +254,10 @@ TEST_F(HttpClientTest, DownloadSavesErrorPagesAndStopsPastItsLimit) {
   EXPECT_EQ(test::ReadAll(saved), "<html>not found</html>");
 
   EXPECT_FALSE(client_.Download(60, QUrl(server_, "/slow.jpg"), partial, {}, {}));
-  // Stopped at the first check past the limit, leaving nothing behind.
-  EXPECT_LE(*delivered, 8);
+  // Stopped at the first check past the limit (63 s, after the eighth
+  // piece), leaving nothing behind. The server may have started on one piece
+  // more before the client's check came.
+  EXPECT_LE(*delivered, 9);
   EXPECT_FALSE(QFile::exists(partial));
   EXPECT_EQ(QDir(log_dir_.path()).entryList({QStringLiteral("slow*")}, QDir::Files), QStringList());
   EXPECT_TRUE(client_.Download(0, QUrl(server_, "/whole.jpg"), whole, {}, {}));  // no limit
