@@ -194,6 +194,15 @@ qsizetype AnsiTextLength(QByteArrayView ansi) {
   return high - 1;
 }
 
+QByteArray AnsiTextAsUtf8(QByteArray ansi, bool& whole) {
+  const qsizetype length = AnsiTextLength(ansi);
+  whole = length == ansi.size();
+  ansi.truncate(length);
+  // Sound text now: no check again.
+  if (!Converters().utf8) return AnsiToWide(ansi).toUtf8();
+  return ansi.startsWith(kUtf8Bom) ? ansi.mid(3) : ansi;
+}
+
 QByteArray AnsiToUtf8(const QByteArray& ansi) {
   ThreadConverters& c = Converters();
   if (!c.utf8) return AnsiToWide(ansi).toUtf8();

@@ -28,6 +28,11 @@ QByteArray Utf8ToAnsi(const QByteArray& utf8);
 // All of them for sound text (in UTF-8 a character cut short at the very end
 // counts as no text).
 qsizetype AnsiTextLength(QByteArrayView ansi);
+// Those bytes in UTF-8, measured and converted in one pass of checks, and
+// whether they were all of `ansi`. In the UTF-8 code page the result is
+// `ansi`'s own bytes (shared, without a byte-order mark), so a caller that
+// moves them in may parse them in place.
+QByteArray AnsiTextAsUtf8(QByteArray ansi, bool& whole);
 
 // WideToAnsi, then the C library's decimal conversion: optional blanks and
 // sign, leading digits, 0 when there are none; clamped to 32 bits.

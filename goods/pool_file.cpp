@@ -105,13 +105,10 @@ const rapidjson::Value* DataArray(const rapidjson::Document& doc) {
 
 bool ReadPoolFile(QByteArray bytes, const std::function<QByteArray()>& read_again, const GoodsTaker& take) {
   if (bytes.isEmpty()) return true;
-  const qsizetype text_length = AnsiTextLength(bytes);
-  const bool whole_text = text_length == bytes.size();
-  bytes.truncate(text_length);
-  // Parsed in place: sound text in the UTF-8 code page in the very bytes
-  // read, a full pool being tens of megabytes.
-  QByteArray utf8 = AnsiToUtf8(bytes);
-  bytes = QByteArray();
+  // Parsed in place: in the UTF-8 code page the very bytes read, a full pool
+  // being tens of megabytes.
+  bool whole_text = false;
+  QByteArray utf8 = AnsiTextAsUtf8(std::move(bytes), whole_text);
   utf8.detach();
 
   rapidjson::Document doc;
@@ -124,9 +121,7 @@ bool ReadPoolFile(QByteArray bytes, const std::function<QByteArray()>& read_agai
 
   // Broken JSON: the complete elements before the break. The parse above
   // wrote into the text, so the scan reads the file's bytes again.
-  bytes = read_again();
-  bytes.truncate(text_length);
-  utf8 = AnsiToUtf8(bytes);
+  utf8 = AnsiTextAsUtf8(read_again(), whole_text);
   rapidjson::StringStream stream(utf8.constData());
   DataScan scan(stream);
   rapidjson::Reader().Parse<kParseFlags>(stream, scan);

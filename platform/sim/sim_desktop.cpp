@@ -622,9 +622,10 @@ const SimDesktop::Entry* SimDesktop::Find(WindowHandle window) const {
 void SimDesktop::Dispatch(WindowHandle window, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
   Entry* e = Find(window);
   if (!e) return;
-  if (keep_records_)
+  if (keep_records_) {
     e->received.push_back(sim::MessageName(message) + "(" + sim::WParamText(message, wparam) + ", " +
                           sim::LParamText(lparam) + ")");
+  }
   if (message == win::WM_SYSCOMMAND && wparam == win::SC_RESTORE) {
     e->window.iconic = false;
     e->window.visible = true;
