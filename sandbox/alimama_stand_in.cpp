@@ -111,9 +111,13 @@ AlimamaStandIn::AlimamaStandIn(StandInServer& server, size_t catalogue_size)
   // root domain, then home.
   server.Handle(kHomeHost, "GET", "/membersvc/login_done.htm", [](const httplib::Request&, httplib::Response& res) {
     const std::string domain = std::string("; Domain=") + kRootDomain + "; Path=/";
-    res.headers.emplace("Set-Cookie", "cookie2=1c2d3e4f5a6b" + domain + "; HttpOnly");
-    res.headers.emplace("Set-Cookie", std::string("_tb_token_=") + kToken + domain);
-    res.headers.emplace("Set-Cookie", "t=9a8b7c" + domain);
+    const std::string session = SessionCookie();
+    for (size_t start = 0; start < session.size();) {
+      const size_t end = std::min(session.find("; ", start), session.size());
+      const std::string pair = session.substr(start, end - start);
+      res.headers.emplace("Set-Cookie", pair + domain + (pair.starts_with("cookie2=") ? "; HttpOnly" : ""));
+      start = end + 2;
+    }
     RedirectTo(std::string("http://") + kHomeHost + "/index.htm")({}, res);
   });
   // What the login window's watcher keeps alive.
