@@ -46,4 +46,13 @@ LoginPageOutcome OnLoginDocument(const QString& address, const Endpoints& e, boo
 // None while the button is not laid out (left 0 or less, top 30 or less).
 std::optional<QPoint> QuickLoginPoint(QPointF button, qint64 tick_for_x, qint64 tick_for_y);
 
+// What the login window shows of the Aliwangwang client: its icon, its text
+// and the text's ARGB colour.
+struct AliwangwangStatus {
+  QString icon;
+  QString text;
+  quint32 argb;
+};
+AliwangwangStatus AliwangwangStatusOf(bool running);
+
 }  // namespace prunko

@@ -77,10 +77,6 @@ CloudResult QueryTaobaoSession(SessionSource source, const QString& session_from
   return result;
 }
 
-CloudResult RefreshTaobaoSession(const QString& session_from_mobile) {
-  return QueryTaobaoSession(SessionSourceFor(session_from_mobile), session_from_mobile);
-}
-
 QString AuthoriseAddress(const Endpoints& e, const AccountSession& account) {
   const QString signature = Md5Hex(FormatString(u"zept-oauth:%lld&%s", account.user_id, account.auth_token));
   return e.taobao_oauth_page + QStringLiteral("?response_type=code&client_id=61830927&redirect_uri=") + e.auth_host +

@@ -41,8 +41,6 @@ SessionSource SessionSourceFor(const QString& session_from_mobile);
 // mobile number, or by this user. A success that brings a session key marks
 // it authorised; anything else leaves the state as it was.
 CloudResult QueryTaobaoSession(SessionSource source, const QString& session_from_mobile);
-// The same at start-up, the source told by the stored number.
-CloudResult RefreshTaobaoSession(const QString& session_from_mobile);
 
 // The Taobao OAuth page that authorises the cloud service for this account:
 // its grant goes to the authorisation host's "/tb-session/create/<user

@@ -23,10 +23,9 @@ void AppServices::Start() {
   goods_.StartWorkers();
   monitor_.StartGroupsList();
   cache_cleanup_.Start([this] { CleanStaleCache(stopping_); });
-  // The Taobao authorisation window's query, once per start.
-  session_query_.Start([mobile = CurrentConfig().session_from_mobile] {
-    LogPrint(u"淘宝联盟授权：%s", RefreshTaobaoSession(mobile).message);
-  });
+  // The Taobao authorisation's query: a stored grant or shared number.
+  const QString mobile = CurrentConfig().session_from_mobile;
+  taobao_session_.Query(SessionSourceFor(mobile), mobile);
 }
 
 void AppServices::Stop() {
@@ -34,11 +33,13 @@ void AppServices::Stop() {
   if (engine_.running()) engine_.StopSending();
   monitor_.Stop();
   goods_.StopWorkers();
+  web_login_.Stop();
 }
 
 bool AppServices::Finished() const {
   return login_.Finished() && engine_.Finished() && monitor_.Finished() && monitor_.GroupsListFinished() &&
-         goods_.WorkersFinished() && cache_cleanup_.Finished() && session_query_.Finished();
+         goods_.WorkersFinished() && cache_cleanup_.Finished() && taobao_session_.Finished() &&
+         web_login_.Finished();
 }
 
 }  // namespace prunko

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "alimama/web_login_watch.h"
 #include "chat/chat_list.h"
 #include "cloud/goods_monitor.h"
 #include "cloud/login_worker.h"
+#include "cloud/taobao_session_query.h"
 #include "core/background_task.h"
 #include "core/clock.h"
 #include "goods/goods_manager.h"
@@ -35,6 +37,9 @@ class AppServices {
   GoodsMonitor& monitor() { return monitor_; }
   ChatList& chats() { return chats_; }
   SendEngine& engine() { return engine_; }
+  // Started by the web login window, which listens to it.
+  WebLoginWatch& web_login() { return web_login_; }
+  TaobaoSessionQuery& taobao_session() { return taobao_session_; }
 
   // The UI side's listeners, not owned (null: none). Set before Start;
   // cleared before they go.
@@ -59,7 +64,8 @@ class AppServices {
   SendEngine engine_;
   Event stopping_{EventReset::kManual};
   BackgroundTask cache_cleanup_;
-  BackgroundTask session_query_;
+  TaobaoSessionQuery taobao_session_;
+  WebLoginWatch web_login_;
 };
 
 }  // namespace prunko

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "cloud_fixture.h"
+#include "cloud/taobao_session_query.h"
+#include "core/log_sink.h"
 #include "sandbox/reply_json.h"
+#include "support/test_support.h"
 
 namespace prunko {
 namespace {
@@ -52,19 +55,25 @@ TEST_F(CommissionApi, SessionQueries) {
   EXPECT_EQ(down.message, QString::fromUtf8("无法连接API服务器"));
 }
 
-// The authorisation window's query: by mobile number from 10 characters on,
-// authorised only when a session key came back.
-TEST_F(CommissionApi, RefreshTaobaoSession) {
-  EXPECT_EQ(RefreshTaobaoSession(QStringLiteral("139001390")).code, CloudResult::kOk);  // 9 characters: by user
+// The start-up's query on its worker: by mobile number from 10 characters
+// on, authorised only when a session key came back.
+TEST_F(CommissionApi, TheStartUpsSessionQueryFollowsTheStoredNumber) {
+  TaobaoSessionQuery worker;
+  const auto query = [&worker](const QString& mobile) {
+    worker.Query(SessionSourceFor(mobile), mobile);
+    EXPECT_TRUE(test::WaitUntil([&worker] { return worker.Finished(); }));
+  };
+  query(QStringLiteral("139001390"));  // 9 characters: by user
   EXPECT_EQ(CurrentTaobaoAuth().auth_state, TaobaoAuth::kAuthorised);
+  EXPECT_TRUE(AppLog().Text().contains(u"淘宝联盟授权："));
 
   SetTaobaoAuth({});
-  EXPECT_EQ(RefreshTaobaoSession(QStringLiteral("13900139000")).code, CloudResult::kRefused);
+  query(QStringLiteral("13900139000"));
   EXPECT_EQ(CurrentTaobaoAuth().auth_state, TaobaoAuth::kNotAuthorised);
 
   SetTaobaoAuthState(TaobaoAuth::kInvalid);
   Answer(CloudStandIn::kAuthHost, "POST", "/tb-session/query", 200, R"({"status":200,"session_key":""})");
-  EXPECT_EQ(RefreshTaobaoSession(QString()).code, CloudResult::kOk);
+  query(QString());
   EXPECT_EQ(CurrentTaobaoAuth().auth_state, TaobaoAuth::kInvalid);  // left as it was
 }
 
