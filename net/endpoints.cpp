@@ -64,6 +64,14 @@ Endpoints CurrentEndpoints() { return Record().Get(); }
 
 void SetEndpoints(const Endpoints& endpoints) { Record().Set(endpoints); }
 
+QString EndpointsSection(const Endpoints& endpoints) {
+  QString section = QStringLiteral("[Endpoints]\r\n");
+  for (const Role& role : kRoles) {
+    section += QString::fromUtf16(role.key) + u'=' + endpoints.*role.field + QStringLiteral("\r\n");
+  }
+  return section;
+}
+
 bool LoadEndpointsFile(const QString& path) {
   if (!FileExists(path)) return false;
   const IniFile ini(path);

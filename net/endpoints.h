@@ -58,5 +58,7 @@ void SetEndpoints(const Endpoints& endpoints);
 // [Http] ca_file = path, which go to the HTTP settings. A missing file
 // changes nothing and gives false.
 bool LoadEndpointsFile(const QString& path);
+// The file's [Endpoints] section naming every role of `endpoints`.
+QString EndpointsSection(const Endpoints& endpoints);
 
 }  // namespace prunko

@@ -151,6 +151,27 @@ void AlimamaStandIn::RouteLoginPages(StandInServer& tls_server) {
                             (manual ? form : quick) + "</body></html>",
                         "text/html; charset=utf-8");
       });
+  // The OAuth authorise page of the Taobao Union: "授权并登录" (J_Grant)
+  // returns to the redirect address with a code.
+  tls_server.Handle(kOAuthHost, "GET", "/authorize", [](const httplib::Request& req, httplib::Response& res) {
+    const std::string redirect = req.get_param_value("redirect_uri");
+    const bool known = req.get_param_value("response_type") == "code" &&
+                       req.get_param_value("client_id") == "61830927" &&
+                       (redirect.rfind("http://", 0) == 0 || redirect.rfind("https://", 0) == 0) &&
+                       redirect.find_first_of("\"'<>\\") == std::string::npos;
+    if (!known) {
+      res.status = 400;
+      return res.set_content("<html><body>invalid_request</body></html>", "text/html; charset=utf-8");
+    }
+    res.set_content(R"(<html><head><meta charset="utf-8"><title>淘宝授权</title></head>)"
+                    R"(<body style="margin:0;font-family:sans-serif;text-align:center">)"
+                    R"(<h3 style="margin-top:40px">Velmorind 申请使用您的淘宝联盟账号</h3>)"
+                    R"(<p>授权后可获取推广链接与佣金信息</p>)"
+                    R"(<button id="J_Grant" style="padding:8px 40px" onclick="location.href=')" +
+                        redirect + (redirect.find('?') == std::string::npos ? "?" : "&") +
+                        R"html(code=c0de7f')">授权并登录</button></body></html>)html",
+                    "text/html; charset=utf-8");
+  });
 }
 
 const SeedGoods* AlimamaStandIn::Goods(int64_t item_id) const {
@@ -571,6 +592,7 @@ Endpoints AlimamaStandIn::SandboxEndpoints(const Endpoints& base) const {
   e.alimama_security_host = kSecurityHost;
   e.taobao_root_domain = kTaobaoRootDomain;
   e.taobao_login_host = kTaobaoLoginHost;
+  e.taobao_oauth_page = QStringLiteral("https://") + QLatin1String(kOAuthHost) + QStringLiteral("/authorize");
   e.alimama_ad_host = kAdHost;
   e.coupon_landing_host = kCouponLandingHost;
   e.tmall_item_host = kTmallItemHost;

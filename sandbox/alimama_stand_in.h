@@ -26,6 +26,7 @@ class AlimamaStandIn {
   static constexpr char kSecurityHost[] = "sec.taobao.test";
   static constexpr char kTaobaoRootDomain[] = "taobao.test";
   static constexpr char kTaobaoLoginHost[] = "login.taobao.test";
+  static constexpr char kOAuthHost[] = "oauth.taobao.test";
   static constexpr char kAdHost[] = "ad.alimama.test";
   static constexpr char kCouponLandingHost[] = "uland.taobao.test";
   static constexpr char kTmallItemHost[] = "detail.tmall.test";
@@ -78,7 +79,9 @@ class AlimamaStandIn {
   // button "J_SubmitQuick" laid out well below the top (it logs in), or,
   // with disableQuickLogin, a form whose 登录 does the same. Logging in
   // goes through the home host, which sets the session's cookies on the
-  // root domain (the token included) and sends the browser home.
+  // root domain (the token included) and sends the browser home. Also the
+  // Taobao Union's OAuth authorise page, whose grant button "J_Grant"
+  // returns to the redirect address with a code.
   static void RouteLoginPages(StandInServer& tls_server);
 
   // The me code of a seeded coupon.

@@ -10,6 +10,8 @@ std::vector<SeedAccount> SeedAccounts() {
        "小鹿优选旗舰"},
       {"13900139000", "p&ss=w0rd", 1000002, "省钱喵", "tok-13900139000-41c9", 1, "", "", ""},
       {"13700137000", "frozen", 1000003, "冻结账号", "tok-13700137000-0000", 1, "", "", ""},
+      // Uses the new interface and has not authorised Taobao yet.
+      {"13600136000", "abc123", 1000004, "淘小铺", "tok-13600136000-5b2e", 3, "", "", ""},
   };
 }
 

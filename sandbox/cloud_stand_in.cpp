@@ -93,6 +93,8 @@ CloudStandIn::CloudStandIn(StandInServer& server, size_t catalogue_size)
   RouteFeeds();
   RouteGroups();
   RoutePictures();
+  RouteAuthorisation();
+  RouteWebHome();
 }
 
 Endpoints CloudStandIn::SandboxEndpoints() const {
@@ -110,6 +112,7 @@ Endpoints CloudStandIn::SandboxEndpoints() const {
   e.group_relay = url(kRelayHost, "/msg_api.php");
   e.image_cdn = QString::fromLatin1(kPictureHost);
   e.qq_group_image_host = QString::fromLatin1(kGroupImageHost);
+  e.web_home_base = QString::fromLatin1(kWebHomeHost);
   return e;
 }
 
@@ -160,8 +163,9 @@ void CloudStandIn::RouteAccounts() {
     const std::string& key = (*form)[key_name];
     if (key.empty()) return Json(res, StatusReply(400, "缺少参数"));
     if ((*form)["sign"] != ServiceSign(Salted(key))) return Json(res, StatusReply(403, "sign error"));
-    for (const SeedAccount& a : accounts_) {
-      if ((by_mobile ? a.mobile : std::to_string(a.user_id)) != key) continue;
+    for (const SeedAccount& seeded : accounts_) {
+      if ((by_mobile ? seeded.mobile : std::to_string(seeded.user_id)) != key) continue;
+      const SeedAccount a = WithGrant(seeded);
       if (a.session_key.empty()) break;
       return Json(res, ReplyJson()
                            .StartObject()
@@ -397,6 +401,34 @@ void CloudStandIn::RouteSummarySites() {
   });
 }
 
+void CloudStandIn::WriteGoods(ReplyJson& reply, const SeedGoods& g) const {
+  const std::string id = std::to_string(g.item_id);
+  const double after_coupon = g.price - g.coupon_fee;
+  reply.StartObject()
+      .Key("item_id").Str(id)
+      .Key("activity_id").Str(g.activity_id)
+      .Key("title").Str(g.title)
+      .Key("desc").Str(g.desc)
+      .Key("item_url").Str("https://item.taobao.test/item.htm?id=" + id)
+      .Key("pic_url").Str(scheme_ + kPictureHost + "/bao/" + id + ".jpg")
+      .Key("pic_url_2").Str("")
+      .Key("coupon_url").Str("https://uland.taobao.test/coupon/edetail?activityId=" + g.activity_id + "&itemId=" + id)
+      .Key("is_tmall").Str(g.tmall ? "True" : "False")
+      .Key("shop_name").Str(g.shop_name)
+      .Key("post_free").Str("1")
+      .Key("price_original").Str(Money(g.price))
+      .Key("price_discount").Str(Money(after_coupon))
+      .Key("sales").Str(std::to_string(g.sales))
+      .Key("tk_rate").Str(Money(g.tk_rate))
+      .Key("me_code").Str("")
+      .Key("coupon_start_fee").Str(Money(g.coupon_start_fee))
+      .Key("coupon_fee").Str(Money(g.coupon_fee))
+      .Key("coupon_count").Str(std::to_string(g.coupon_total))
+      .Key("coupon_surplus").Str(std::to_string(g.coupon_left))
+      .Key("coupon_expire").Str(g.coupon_expire)
+      .EndObject();
+}
+
 std::string CloudStandIn::FeedReply(int feed, const StrictForm& form) const {
   if (form["appkey"] != kAppKey || form["v"] != kClientVersion || !AccountByToken(form["token"])) {
     return R"({"status":401,"msg":"token无效","data":[]})";
@@ -416,30 +448,7 @@ std::string CloudStandIn::FeedReply(int feed, const StrictForm& form) const {
     const SeedGoods& g = catalogue_[i];
     const double after_coupon = g.price - g.coupon_fee;
     if (g.feed != feed || (tmall_only && !g.tmall) || g.sales < min_sales || after_coupon < min_price) continue;
-    const std::string id = std::to_string(g.item_id);
-    reply.StartObject()
-        .Key("item_id").Str(id)
-        .Key("activity_id").Str(g.activity_id)
-        .Key("title").Str(g.title)
-        .Key("desc").Str(g.desc)
-        .Key("item_url").Str("https://item.taobao.test/item.htm?id=" + id)
-        .Key("pic_url").Str(scheme_ + kPictureHost + "/bao/" + id + ".jpg")
-        .Key("pic_url_2").Str("")
-        .Key("coupon_url").Str("https://uland.taobao.test/coupon/edetail?activityId=" + g.activity_id + "&itemId=" + id)
-        .Key("is_tmall").Str(g.tmall ? "True" : "False")
-        .Key("shop_name").Str(g.shop_name)
-        .Key("post_free").Str("1")
-        .Key("price_original").Str(Money(g.price))
-        .Key("price_discount").Str(Money(after_coupon))
-        .Key("sales").Str(std::to_string(g.sales))
-        .Key("tk_rate").Str(Money(g.tk_rate))
-        .Key("me_code").Str("")
-        .Key("coupon_start_fee").Str(Money(g.coupon_start_fee))
-        .Key("coupon_fee").Str(Money(g.coupon_fee))
-        .Key("coupon_count").Str(std::to_string(g.coupon_total))
-        .Key("coupon_surplus").Str(std::to_string(g.coupon_left))
-        .Key("coupon_expire").Str(g.coupon_expire)
-        .EndObject();
+    WriteGoods(reply, g);
   }
   return reply.EndArray().EndObject().Text();
 }

@@ -8,6 +8,7 @@
 
 #include "net/endpoints.h"
 #include "sandbox/cloud_seed.h"
+#include "sandbox/reply_json.h"
 #include "sandbox/stand_in_server.h"
 #include "sandbox/strict_request.h"
 
@@ -17,7 +18,8 @@ namespace prunko::sandbox {
 // in the .test domain: the account login, the Taobao session query, the
 // commission API and its backup, the item cache, the short-link service, the
 // users' summary sites, the goods feeds, the collection groups and their
-// message relay, and the goods pictures. Every request is checked as the
+// message relay, the goods pictures, the Taobao grant's return to the
+// authorisation host and the web home with its search. Every request is checked as the
 // real service checks it (application key, token, sign, parameters), and
 // as the client must build it (strict_request.h): a wrong one is refused.
 class CloudStandIn {
@@ -32,6 +34,10 @@ class CloudStandIn {
   static constexpr char kSummarySites[] = "*.site.velmorind.test";
   static constexpr char kPictureHost[] = "img.velmorind.test";
   static constexpr char kGroupImageHost[] = "gchat.qpic.test";
+  // The web home, reached without a scheme (the browser adds http).
+  static constexpr char kWebHomeHost[] = "home.velmorind.test";
+  // How many goods the web home lists.
+  static constexpr size_t kWebHomeGoods = 24;
 
   // Registers every route; call before the server starts.
   explicit CloudStandIn(StandInServer& server, size_t catalogue_size = kSeedCatalogueSize);
@@ -61,9 +67,16 @@ class CloudStandIn {
   void RouteFeeds();
   void RouteGroups();
   void RoutePictures();
+  // The grant's return from the Taobao OAuth page and the web home's pages
+  // (cloud_web_pages.cpp).
+  void RouteAuthorisation();
+  void RouteWebHome();
 
   const SeedAccount* AccountByToken(const std::string& token) const;
   const SeedGoods* Goods(int64_t item_id) const;
+  // The account with the Taobao session it granted since the start, if any.
+  SeedAccount WithGrant(const SeedAccount& account) const;
+  void WriteGoods(ReplyJson& reply, const SeedGoods& goods) const;
   std::string FeedReply(int feed, const StrictForm& form) const;
   std::string GroupMessagesReply(const std::string& body);
 
@@ -79,6 +92,7 @@ class CloudStandIn {
   std::map<int64_t, std::pair<std::string, std::string>> item_cache_;  // item_data, campaign_data
   std::vector<std::map<std::string, std::string>> reports_;
   std::vector<std::string> summary_uploads_;
+  std::map<int64_t, std::string> granted_;  // user id -> session key
 };
 
 }  // namespace prunko::sandbox

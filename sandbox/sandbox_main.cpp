@@ -32,21 +32,7 @@ QString ConnectTo(const std::string& host, int port) {
 // The endpoints file: the roles, where each host is, and the certificate.
 QString EndpointsIni(const prunko::Endpoints& e, const prunko::sandbox::StandInServer& plain,
                      const prunko::sandbox::StandInServer& tls) {
-  QString ini = QStringLiteral("[Endpoints]\r\n");
-  const std::pair<const char*, QString> roles[] = {
-      {"cloud_api_base", e.cloud_api_base},         {"auth_host", e.auth_host},
-      {"commission_api_base", e.commission_api_base}, {"commission_api_backup", e.commission_api_backup},
-      {"item_cache_base", e.item_cache_base},       {"short_link_endpoint", e.short_link_endpoint},
-      {"summary_site_suffix", e.summary_site_suffix}, {"group_relay", e.group_relay},
-      {"alimama_root_domain", e.alimama_root_domain}, {"alimama_pub_host", e.alimama_pub_host},
-      {"alimama_home_host", e.alimama_home_host},   {"alimama_media_host", e.alimama_media_host},
-      {"alimama_security_host", e.alimama_security_host}, {"coupon_landing_host", e.coupon_landing_host},
-      {"mobile_shop_host", e.mobile_shop_host},     {"taobao_item_host", e.taobao_item_host},
-      {"tmall_item_host", e.tmall_item_host},       {"taobao_root_domain", e.taobao_root_domain},
-      {"h5_gateway", e.h5_gateway},                 {"image_cdn", e.image_cdn},
-      {"weibo_short_url_api", e.weibo_short_url_api}, {"qq_group_image_host", e.qq_group_image_host},
-  };
-  for (const auto& [key, value] : roles) ini += QString::fromLatin1(key) + u'=' + value + QStringLiteral("\r\n");
+  QString ini = prunko::EndpointsSection(e);
   ini += QStringLiteral("[ConnectTo]\r\n");
   for (const std::string& host : plain.hosts()) {
     if (host.front() != '*') ini += ConnectTo(host, plain.port());
@@ -77,17 +63,14 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "prunko-sandbox: cannot listen on loopback\n");
     return 1;
   }
-  // The login window then opens with the demo account filled in, and the
-  // coupon check, which needs the Alimama web session the demo has no
-  // window for yet, is off. Written before the endpoints file, which tells
-  // scripts/run the home is ready.
+  // The login window then opens with the demo account filled in. Written
+  // before the endpoints file, which tells scripts/run the home is ready.
   const SeedAccount demo = SeedAccounts().front();
   prunko::AppConfig config;
   config.config_path = prunko::WithTrailingSeparator(home) + QStringLiteral("config.cfg");
   if (!prunko::FileExists(config.config_path)) {
     config.username = QString::fromStdString(demo.mobile);
     config.password = QString::fromStdString(demo.password);
-    config.check_coupon = 0;
     prunko::SaveAccount(config);
     prunko::SaveGeneralSettings(config);
   }

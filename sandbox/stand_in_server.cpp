@@ -173,6 +173,11 @@ void StandInServer::Dispatch(const httplib::Request& request, httplib::Response&
          dot = seen.host.find('.', dot + 1)) {
       it = handlers_.find({"*" + seen.host.substr(dot), seen.method, seen.path});
     }
+    // "/a/*" serves every path below /a/.
+    for (size_t slash = seen.path.rfind('/'); it == handlers_.end() && slash != std::string::npos;
+         slash = slash == 0 ? std::string::npos : seen.path.rfind('/', slash - 1)) {
+      it = handlers_.find({seen.host, seen.method, seen.path.substr(0, slash) + "/*"});
+    }
     if (it != handlers_.end()) handler = it->second;
     if (keep_requests_) requests_.push_back(std::move(seen));
   }

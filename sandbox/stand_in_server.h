@@ -46,7 +46,8 @@ class StandInServer {
   StandInServer& operator=(const StandInServer&) = delete;
 
   // Serves `method` `path` (exact, without the query) for `host`; a host
-  // "*.example.test" serves every name below example.test. Register every
+  // "*.example.test" serves every name below example.test, a path "/a/*"
+  // every path below /a/. Register every
   // host before Start: a TLS certificate names them.
   void Handle(const std::string& host, const std::string& method, const std::string& path, Handler handler);
 

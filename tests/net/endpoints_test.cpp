@@ -31,5 +31,19 @@ TEST(Endpoints, FileOverridesDefaultsAndMapsHosts) {
   EXPECT_EQ(s.ca_file, u"/tmp/sandbox-ca.pem");
 }
 
+// What the sandbox program writes: every role, read back as it was.
+TEST(Endpoints, TheSectionWrittenNamesEveryRole) {
+  test::ScopedProcessState state;
+  test::TempFolder dir;
+  Endpoints e = DefaultEndpoints();
+  e.taobao_login_host = QStringLiteral("login.taobao.test");
+  e.alimama_ad_host = QStringLiteral("ad.alimama.test");
+  e.web_home_base = QStringLiteral("home.velmorind.test");
+  e.taobao_oauth_page = QStringLiteral("https://oauth.taobao.test/authorize");
+  test::WriteAll(dir.File("endpoints.ini"), EndpointsSection(e).toUtf8());
+  ASSERT_TRUE(LoadEndpointsFile(dir.File("endpoints.ini")));
+  EXPECT_EQ(CurrentEndpoints(), e);
+}
+
 }  // namespace
 }  // namespace prunko

@@ -33,7 +33,7 @@ TEST(SandboxProgram, ServesTheClientThroughItsEndpointsFile) {
   ASSERT_TRUE(LoadConfig(remembered));
   EXPECT_EQ(remembered.username, u"13800138000");
   EXPECT_EQ(remembered.password, u"abc123");
-  EXPECT_EQ(remembered.check_coupon, 0);
+  EXPECT_EQ(remembered.check_coupon, AppConfig().check_coupon);  // the web login brings the session it needs
   UpdateConfig([&](AppConfig& c) { c.config_path = home.File("config.cfg"); });
 
   EXPECT_TRUE(CloudLogin("13800138000", "abc123", true).success);
