@@ -6,7 +6,7 @@
 
 namespace prunko {
 
-enum class PromptIcon { kInformation, kWarning, kError, kQuestion };
+enum class PromptIcon { kInformation, kWarning, kError, kQuestion, kNone };
 enum class PromptButtons { kOk, kYesNo };
 
 // One message box of the program.

@@ -41,6 +41,7 @@ const Role kRoles[] = {
     {u"taobao_root_domain", &Endpoints::taobao_root_domain, u"taobao.com"},
     {u"taobao_login_host", &Endpoints::taobao_login_host, u"login.taobao.com"},
     {u"taobao_oauth_page", &Endpoints::taobao_oauth_page, u"https://oauth.taobao.com/authorize"},
+    {u"aliwangwang_download_page", &Endpoints::aliwangwang_download_page, u"https://wangwang.taobao.com/"},
     {u"h5_gateway", &Endpoints::h5_gateway, u"h5api.m.taobao.com"},
     {u"image_cdn", &Endpoints::image_cdn, u"img.alicdn.com"},
     {u"weibo_short_url_api", &Endpoints::weibo_short_url_api, u"api.weibo.com/2"},

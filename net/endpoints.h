@@ -37,6 +37,7 @@ struct Endpoints {
   QString taobao_root_domain;
   QString taobao_login_host;
   QString taobao_oauth_page;
+  QString aliwangwang_download_page;
   QString h5_gateway;
   QString image_cdn;
   // Others.

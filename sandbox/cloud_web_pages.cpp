@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 
 #include "sandbox/cloud_stand_in.h"
+#include "sandbox/embedded_files.h"
 
 namespace prunko::sandbox {
 namespace {
@@ -108,7 +109,7 @@ void CloudStandIn::RouteWebHome() {
       if (!keyword.empty() && g.title.find(keyword) == std::string::npos) continue;
       WriteGoods(list, g);
       const std::string id = std::to_string(g.item_id);
-      cards += R"(<div class="card"><img src=")" + scheme_ + kPictureHost + "/bao/" + id + R"(.jpg"><div>)" +
+      cards += R"(<div class="card"><img src="/pic/)" + id + R"(.jpg"><div>)" +
                HtmlEscaped(g.title) + R"(</div><div><span class="price">券后 ¥)" + Money(g.price - g.coupon_fee) +
                R"(</span><span class="coupon">券 ¥)" + Money(g.coupon_fee) + R"(</span></div><button id="add_)" + id +
                "\" onclick=\"addOne(" + std::to_string(shown) + ")\">加入选品库</button></div>";
@@ -131,6 +132,10 @@ void CloudStandIn::RouteWebHome() {
   };
   server_.Handle(kWebHomeHost, "GET", "/", [=](const httplib::Request& req, httplib::Response& res) {
     if (signed_in(req, res)) listing(res, "优惠券直播", "");
+  });
+  // The cards' pictures, as a browser asks for them.
+  server_.Handle(kWebHomeHost, "GET", "/pic/*", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(SeedPicture(), "image/jpeg");
   });
   server_.Handle(kWebHomeHost, "GET", "/search", [=](const httplib::Request& req, httplib::Response& res) {
     const std::string keyword = req.get_param_value("wd");

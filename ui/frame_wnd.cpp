@@ -8,6 +8,7 @@
 #include "alimama/alimama_session.h"
 #include "cloud/taobao_auth.h"
 #include "core/app_config.h"
+#include "core/clock.h"
 #include "core/config_file.h"
 #include "core/format.h"
 #include "core/log_file.h"
@@ -21,6 +22,7 @@
 #include "ui/panel_goods_store.h"
 #include "ui/panel_send.h"
 #include "ui/skin_loader.h"
+#include "ui/user_info_wnd.h"
 #include "ui_frame_wnd.h"
 
 namespace prunko {
@@ -55,6 +57,8 @@ CFrameWnd::CFrameWnd(AppServices& services, ServiceEvents& events, QWidget* pare
   send_ = new CPanelSendUI(services_, events);
   SetPanel(kGoodsStore, goods_store_);
   SetPanel(kSend, send_);
+  user_info_ = new CUserInfoWnd(this);
+  user_info_->hide();
   ConnectControls();
 }
 
@@ -68,6 +72,8 @@ void CFrameWnd::SetPanel(Tab tab, QWidget* panel) {
   panels_[tab] = panel;
   options_[tab]->show();
 }
+
+void CFrameWnd::SetWebHome(QWidget* panel) { SetPanel(kWebHome, panel); }
 
 void CFrameWnd::ConnectControls() {
   connect(ui_->closebtn, &QPushButton::clicked, this, &CFrameWnd::RunCloseFlow);
@@ -83,6 +89,7 @@ void CFrameWnd::ConnectControls() {
     ui_->maxbtn->show();
   });
   connect(ui_->btn_show_log, &QPushButton::clicked, this, [this] { log_window_->ShowLog(true); });
+  connect(ui_->btn_user_avater, &QPushButton::clicked, this, [this] { user_info_->ShowWindow(true); });
   connect(ui_->btn_show_demo_chats, &QPushButton::clicked, this, [this] {
     demo_chats_->show();
     demo_chats_->raise();
@@ -94,6 +101,7 @@ void CFrameWnd::ConnectControls() {
 void CFrameWnd::InitWindow() {
   AppUiPrompt().SetFrame(this);
   log_window_ = std::make_unique<CLogWnd>();
+  user_info_->ShowWindow(true);
   tray_ = new QSystemTrayIcon(windowIcon(), this);
   tray_->setToolTip(QString::fromUtf16(kProgramTitle));
   tray_menu_ = new QMenu(this);
@@ -134,8 +142,16 @@ void CFrameWnd::SetAvatar(const QString& image) {
 }
 
 void CFrameWnd::CheckLoginState() {
-  const bool logged_in = CurrentAlimamaSession().loggedIn && !CurrentTaobaoAuth().session_key.isEmpty();
+  const TaobaoAuth taobao = CurrentTaobaoAuth();
+  const bool logged_in = CurrentAlimamaSession().loggedIn && !taobao.session_key.isEmpty();
   SetAvatar(QString::fromUtf16(logged_in ? kAvatarOk : kAvatarFail));
+  const qint64 now = CurrentClock().TickCount();
+  if (!logged_in && (!last_reminder_ || now - *last_reminder_ > kLoginReminderMs)) {
+    last_reminder_ = now;
+    user_info_->ShowWindow(true);
+    if (taobao.auth_state != TaobaoAuth::kAuthorised) emit TaobaoAuthReminder();
+  }
+  user_info_->Refresh();
 }
 
 void CFrameWnd::SaveSettings() {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "platform/window_role.h"
 
@@ -22,11 +23,12 @@ class AppServices;
 class CLogWnd;
 class CPanelGoodsStoreUI;
 class CPanelSendUI;
+class CUserInfoWnd;
 class ServiceEvents;
 
 // The main frame: the seven panels behind the navigation options, the log
-// window, the notification-area icon, the close flow and the login-state
-// watch. Panels a build does not have yet keep their option hidden. UI
+// window, the account status box, the notification-area icon, the close
+// flow and the login-state watch. Panels a build does not have yet keep their option hidden. UI
 // thread only; it starts no thread of its own.
 class CFrameWnd final : public QWidget {
   Q_OBJECT
@@ -35,6 +37,7 @@ class CFrameWnd final : public QWidget {
   static constexpr int kShowCommand = 1826;
   static constexpr int kQuitCommand = 1827;
   static constexpr int kLoginWatchMs = 5000;
+  static constexpr qint64 kLoginReminderMs = 120000;
 
   // The panels ask `services` and show what `events` reports.
   CFrameWnd(AppServices& services, ServiceEvents& events, QWidget* parent = nullptr);
@@ -45,7 +48,12 @@ class CFrameWnd final : public QWidget {
   // the watch. The services start once it has run.
   void InitWindow();
 
-  // The login-state watch (every 5 s).
+  // The web home, behind the first option; before InitWindow.
+  void SetWebHome(QWidget* panel);
+
+  // The login-state watch (every 5 s): the avatar, and while the user is
+  // not fully signed in, every two minutes the account status window and
+  // the reminder of the Taobao authorisation.
   void CheckLoginState();
   // The close button: SaveAll, then the exit dialog.
   void RunCloseFlow();
@@ -64,6 +72,7 @@ class CFrameWnd final : public QWidget {
 
   CLogWnd& log_window() { return *log_window_; }
   CPanelSendUI& send_panel() { return *send_; }
+  CUserInfoWnd& user_info() { return *user_info_; }
   QSystemTrayIcon& tray() { return *tray_; }
   // The name of the avatar's picture ("User/ok.png", "User/fail.png").
   QString AvatarImage() const { return avatar_image_; }
@@ -71,6 +80,8 @@ class CFrameWnd final : public QWidget {
  signals:
   // The quit message: the application leaves its event loop.
   void QuitRequested();
+  // The Taobao authorisation is missing: its window, unless already shown.
+  void TaobaoAuthReminder();
 
  protected:
   // The window system's close (Alt+F4) runs the close flow; once the user
@@ -93,11 +104,13 @@ class CFrameWnd final : public QWidget {
   std::array<QWidget*, kTabs> panels_{};
   CPanelGoodsStoreUI* goods_store_ = nullptr;  // owned as a page
   CPanelSendUI* send_ = nullptr;               // owned as a page
+  CUserInfoWnd* user_info_ = nullptr;          // a child box
   std::unique_ptr<CLogWnd> log_window_;
   QSystemTrayIcon* tray_ = nullptr;
   QMenu* tray_menu_ = nullptr;
   QTimer login_watch_;
   QString avatar_image_;
+  std::optional<qint64> last_reminder_;  // tick count
   QWidget* demo_chats_ = nullptr;
   bool quitting_ = false;
 };

@@ -27,7 +27,12 @@
 #include "ui/message_box.h"
 #include "ui/service_events.h"
 #include "ui/skin_loader.h"
+#include "ui/user_info_wnd.h"
 #include "ui/vmr_login_wnd.h"
+#include "ui/web/browser_profile.h"
+#include "ui/web/panel_web_home.h"
+#include "ui/web/taobao_auth_wnd.h"
+#include "ui/web/web_login_wnd.h"
 
 namespace {
 
@@ -50,7 +55,28 @@ void Centre(QWidget& window) {
 
 }  // namespace
 
+// The windows that embed the browser, made once the frame exists: the web
+// home behind its option, the Alimama web login (shown at once, on top),
+// the Taobao authorisation (the frame's, hidden), and what opens them.
+void MakeWebWindows(prunko::CFrameWnd& frame, prunko::AppServices& services, prunko::ServiceEvents& events) {
+  auto* web_login = new prunko::CWebLoginWnd(services, events);
+  web_login->show();
+  Centre(*web_login);
+  auto* taobao_auth = new prunko::CTaobaoAuthWnd(services, &frame);
+  Centre(*taobao_auth);
+  QObject::connect(&frame.user_info(), &prunko::CUserInfoWnd::AlimamaLoginRequested, web_login, [web_login] {
+    web_login->show();
+    web_login->raise();
+    web_login->activateWindow();
+  });
+  QObject::connect(&frame.user_info(), &prunko::CUserInfoWnd::TaobaoAuthRequested, taobao_auth,
+                   [taobao_auth] { taobao_auth->ShowWindow(true); });
+  QObject::connect(&frame, &prunko::CFrameWnd::TaobaoAuthReminder, taobao_auth, &prunko::CTaobaoAuthWnd::Remind);
+}
+
 int main(int argc, char* argv[]) {
+  // The embedded browser shares the widgets' OpenGL contexts.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   // Hidden to the notification area, the frame is the last window and
   // still running.
@@ -96,8 +122,14 @@ int main(int argc, char* argv[]) {
   }
   if (login_result != 1 || prunko::CurrentAccount().auth_token.isEmpty()) EndProcess();
 
+  // One browser profile for every page, kept under the user's data folder.
+  new prunko::BrowserProfile(paths.app_data_dir + QStringLiteral("browser"));
   frame = new prunko::CFrameWnd(*services, *events);
+  auto* web_home = new prunko::CPanelWebHomeUI(*services);
+  frame->SetWebHome(web_home);
   frame->InitWindow();
+  MakeWebWindows(*frame, *services, *events);
+  web_home->InitControl();
   if (demo) frame->SetDemoChatsWindow(new prunko::CDemoChatsWnd(*demo, frame));
   frame->show();
   Centre(*frame);

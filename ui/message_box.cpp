@@ -21,6 +21,8 @@ QMessageBox::Icon IconOf(PromptIcon icon) {
       return QMessageBox::Critical;
     case PromptIcon::kQuestion:
       return QMessageBox::Question;
+    case PromptIcon::kNone:
+      return QMessageBox::NoIcon;
   }
   return QMessageBox::Information;
 }

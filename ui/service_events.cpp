@@ -10,12 +10,28 @@ namespace prunko {
 
 ServiceEvents::ServiceEvents(AppServices& services, QObject* parent) : QObject(parent), services_(services) {
   services_.SetListeners(this, this, this, this);
+  services_.web_login().SetListener(this);
 }
 
-ServiceEvents::~ServiceEvents() { services_.SetListeners(nullptr, nullptr, nullptr, nullptr); }
+ServiceEvents::~ServiceEvents() {
+  services_.SetListeners(nullptr, nullptr, nullptr, nullptr);
+  services_.web_login().SetListener(nullptr);
+}
 
 void ServiceEvents::OnLoginDone(const LoginOutcome& outcome) {
   RunOnUiThread(this, Delivery::kPost, [this, outcome] { emit LoginDone(outcome); });
+}
+
+void ServiceEvents::OnPageChecked(const WebLoginCheck& check) {
+  RunOnUiThread(this, Delivery::kPost, [this, check] { emit LoginPageChecked(check); });
+}
+
+void ServiceEvents::OnSessionWatched(bool confirmed, bool reload) {
+  RunOnUiThread(this, Delivery::kPost, [this, confirmed, reload] { emit SessionWatched(confirmed, reload); });
+}
+
+void ServiceEvents::OnAliwangwangSeen(bool running) {
+  RunOnUiThread(this, Delivery::kPost, [this, running] { emit AliwangwangSeen(running); });
 }
 
 // --- The pool's changes: one posted delivery shows a whole batch.

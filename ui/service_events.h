@@ -7,6 +7,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "alimama/web_login_watch.h"
 #include "cloud/feeds.h"
 #include "cloud/goods_monitor.h"
 #include "cloud/login_worker.h"
@@ -20,8 +21,8 @@ namespace prunko {
 class AppServices;
 
 // The services' reports on the UI side. The login's outcome, the pool's
-// changes, the monitor's and the send engine's reports come here from their
-// threads; here they
+// changes, the monitor's, the send engine's and the web login's reports
+// come here from their threads; here they
 // reach the UI thread, change the models that follow them (the goods list,
 // the send log) and go out as signals to the panels that show them. No
 // panel forwards a report to another.
@@ -34,7 +35,8 @@ class ServiceEvents final : public QObject,
                             public LoginListener,
                             public PoolListener,
                             public MonitorListener,
-                            public SendListener {
+                            public SendListener,
+                            public WebLoginListener {
   Q_OBJECT
  public:
   // Becomes the services' listener, until it goes.
@@ -59,6 +61,10 @@ class ServiceEvents final : public QObject,
   void ShowSendProgress(const QString& status_text) override;
   void ShowGoodsSendRecord(const SendRecord& record) override;
   void ShowGoodsSendStatus(qint64 pool_key) override;
+  // WebLoginListener.
+  void OnPageChecked(const WebLoginCheck& check) override;
+  void OnSessionWatched(bool confirmed, bool reload) override;
+  void OnAliwangwangSeen(bool running) override;
 
  signals:
   // The login window's login has its outcome.
@@ -72,6 +78,11 @@ class ServiceEvents final : public QObject,
   // A send record reached the send log (a record without a title adds no
   // row).
   void SendRecordShown(const SendRecord& record);
+  // The Alimama web login's workers: a loaded page's check, the watcher's
+  // round, what the Aliwangwang detector saw.
+  void LoginPageChecked(const WebLoginCheck& check);
+  void SessionWatched(bool confirmed, bool reload);
+  void AliwangwangSeen(bool running);
 
  private:
   void Post(PoolEvent event);

@@ -46,6 +46,35 @@ void RestoreGlyph(QPainter& p, QPointF c) {
                             QPointF(c.x() + 5, c.y() + 2), QPointF(c.x() + 3, c.y() + 2)}));
 }
 
+// The web home's navigation bar: grey strokes on nothing.
+void NavGlyph(QPainter& p, QRectF r, const std::function<void(QPainter&, QPointF)>& glyph) {
+  p.setPen(QPen(QColor(0x66, 0x66, 0x66), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  glyph(p, r.center());
+}
+
+void ArrowGlyph(QPainter& p, QPointF c, qreal direction) {
+  p.drawLine(QPointF(c.x() - 6 * direction, c.y()), QPointF(c.x() + 6 * direction, c.y()));
+  p.drawPolyline(QPolygonF({QPointF(c.x() - 1 * direction, c.y() - 5), QPointF(c.x() - 6 * direction, c.y()),
+                            QPointF(c.x() - 1 * direction, c.y() + 5)}));
+}
+
+void RefreshGlyph(QPainter& p, QPointF c) {
+  p.drawArc(QRectF(c.x() - 6, c.y() - 6, 12, 12), 60 * 16, 280 * 16);
+  p.drawPolyline(QPolygonF({QPointF(c.x() + 1, c.y() - 8), QPointF(c.x() + 4, c.y() - 5), QPointF(c.x() + 0.5, c.y() - 2.5)}));
+}
+
+void HomeGlyph(QPainter& p, QPointF c) {
+  p.drawPolyline(QPolygonF({QPointF(c.x() - 7, c.y()), QPointF(c.x(), c.y() - 7), QPointF(c.x() + 7, c.y())}));
+  p.drawPolyline(QPolygonF({QPointF(c.x() - 5, c.y() - 1), QPointF(c.x() - 5, c.y() + 6), QPointF(c.x() + 5, c.y() + 6),
+                            QPointF(c.x() + 5, c.y() - 1)}));
+}
+
+void SearchGlyph(QPainter& p, QPointF c) {
+  p.drawEllipse(QPointF(c.x() - 1.5, c.y() - 1.5), 5, 5);
+  p.drawLine(QPointF(c.x() + 2.5, c.y() + 2.5), QPointF(c.x() + 7, c.y() + 7));
+}
+
 void RoundButton(QPainter& p, QRectF r, const QColor& fill) {
   p.setPen(Qt::NoPen);
   p.setBrush(fill);
@@ -166,6 +195,11 @@ std::vector<Image> Images() {
          Tick(p, r, kWhite, 1.8);
        }},
       {"System/warning.png", 16, 16, Warning},
+      {"WebHome/back.png", 24, 24, [](QPainter& p, QRectF r) { NavGlyph(p, r, [](QPainter& q, QPointF c) { ArrowGlyph(q, c, 1); }); }},
+      {"WebHome/forward.png", 24, 24, [](QPainter& p, QRectF r) { NavGlyph(p, r, [](QPainter& q, QPointF c) { ArrowGlyph(q, c, -1); }); }},
+      {"WebHome/refresh.png", 24, 24, [](QPainter& p, QRectF r) { NavGlyph(p, r, RefreshGlyph); }},
+      {"WebHome/home.png", 24, 24, [](QPainter& p, QRectF r) { NavGlyph(p, r, HomeGlyph); }},
+      {"WebHome/search.png", 24, 24, [](QPainter& p, QRectF r) { NavGlyph(p, r, SearchGlyph); }},
       {"Other/img_blank.png", 120, 120,
        [](QPainter& p, QRectF r) {
          p.fillRect(r, QColor(0xF2, 0xF2, 0xF2));

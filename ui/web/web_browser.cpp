@@ -73,11 +73,17 @@ CWebBrowserUI::CWebBrowserUI(QWidget* parent)
 
 CWebBrowserUI::~CWebBrowserUI() { page()->setUrlRequestInterceptor(nullptr); }
 
-void CWebBrowserUI::NavigateUrl(const QString& url) { load(QUrl(url)); }
+QUrl CWebBrowserUI::AddressOf(const QString& url) {
+  const QUrl address(url);
+  return address.scheme().isEmpty() ? QUrl::fromUserInput(url) : address;
+}
+
+void CWebBrowserUI::NavigateUrl(const QString& url) { load(AddressOf(url)); }
 
 void CWebBrowserUI::Navigate2(const QString& url, const Headers& headers) {
-  headers_->Expect(QUrl(url), headers);
-  load(QUrl(url));
+  const QUrl address = AddressOf(url);
+  headers_->Expect(address, headers);
+  load(address);
 }
 
 void CWebBrowserUI::FindElementById(const QString& id, std::function<void(std::optional<QPointF>)> found) {

@@ -30,6 +30,9 @@ class CWebBrowserUI : public QWebEngineView {
   explicit CWebBrowserUI(QWidget* parent = nullptr);
   ~CWebBrowserUI() override;
 
+  // An address as the browser goes to it: one without a scheme completed
+  // as a typed one is ("www.example.com/a" is http://www.example.com/a).
+  static QUrl AddressOf(const QString& url);
   // NavigateUrl: a plain navigation.
   void NavigateUrl(const QString& url);
   // Navigate2: with extra request headers (a "Referer", for one), put on
