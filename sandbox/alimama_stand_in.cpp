@@ -163,13 +163,18 @@ void AlimamaStandIn::RouteLoginPages(StandInServer& tls_server) {
       res.status = 400;
       return res.set_content("<html><body>invalid_request</body></html>", "text/html; charset=utf-8");
     }
+    // Laid out for the authorisation window, which shows this 800-pixel
+    // page from x = 245 on, 365 pixels wide.
     res.set_content(R"(<html><head><meta charset="utf-8"><title>淘宝授权</title></head>)"
-                    R"(<body style="margin:0;font-family:sans-serif;text-align:center">)"
-                    R"(<h3 style="margin-top:40px">Velmorind 申请使用您的淘宝联盟账号</h3>)"
-                    R"(<p>授权后可获取推广链接与佣金信息</p>)"
-                    R"(<button id="J_Grant" style="padding:8px 40px" onclick="location.href=')" +
+                    R"(<body style="margin:0;font-family:sans-serif">)"
+                    R"(<div style="position:absolute;left:260px;top:24px;width:335px;text-align:center">)"
+                    R"(<div style="color:#FF5000;font-size:22px;font-weight:bold">淘宝联盟</div>)"
+                    R"(<p style="font-size:15px">Velmorind 申请使用您的淘宝联盟账号</p>)"
+                    R"(<p style="color:#666;font-size:13px">授权后可获取推广链接与佣金信息</p>)"
+                    R"(<button id="J_Grant" style="margin-top:16px;padding:8px 40px;background:#FF5000;color:#fff;)"
+                    R"(border:0;border-radius:3px" onclick="location.href=')" +
                         redirect + (redirect.find('?') == std::string::npos ? "?" : "&") +
-                        R"html(code=c0de7f')">授权并登录</button></body></html>)html",
+                        R"html(code=c0de7f'">授权并登录</button></div></body></html>)html",
                     "text/html; charset=utf-8");
   });
 }

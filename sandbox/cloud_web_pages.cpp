@@ -33,6 +33,16 @@ std::string ScriptSafe(std::string json) {
   return json;
 }
 
+// Every word of the keyword (split at spaces) is in the title.
+bool Matches(const std::string& title, const std::string& keyword) {
+  for (size_t start = 0; start < keyword.size();) {
+    const size_t end = std::min(keyword.find(' ', start), keyword.size());
+    if (end > start && title.find(keyword.substr(start, end - start)) == std::string::npos) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 void Page(httplib::Response& res, const std::string& title, const std::string& body) {
   res.set_content(R"(<!DOCTYPE html><html><head><meta charset="utf-8"><title>)" + HtmlEscaped(title) +
                       R"(</title><style>
@@ -106,7 +116,7 @@ void CloudStandIn::RouteWebHome() {
     const size_t offered = std::min(offered_.load(), catalogue_.size());
     for (size_t i = 0; i < offered && shown < kWebHomeGoods; ++i) {
       const SeedGoods& g = catalogue_[i];
-      if (!keyword.empty() && g.title.find(keyword) == std::string::npos) continue;
+      if (!Matches(g.title, keyword)) continue;
       WriteGoods(list, g);
       const std::string id = std::to_string(g.item_id);
       cards += R"(<div class="card"><img src="/pic/)" + id + R"(.jpg"><div>)" +

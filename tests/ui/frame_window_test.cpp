@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "alimama/alimama_session.h"
+#include "cloud/account_session.h"
 #include "cloud/cloud_fixture.h"
 #include "cloud/taobao_auth.h"
 #include "core/app_config.h"
@@ -34,6 +35,7 @@
 #include "ui/log_wnd.h"
 #include "ui/panel_goods_store.h"
 #include "ui/service_events.h"
+#include "ui/user_info_wnd.h"
 
 namespace prunko {
 namespace {
@@ -207,6 +209,89 @@ TEST_F(FrameWindow, TheAvatarShowsBothLogins) {
   SetAlimamaLoggedIn(false);
   frame_.CheckLoginState();
   EXPECT_EQ(frame_.AvatarImage(), QStringLiteral("User/fail.png"));
+}
+
+// Not fully signed in, the watch opens the account status box and reminds
+// of the Taobao authorisation at once, then every two minutes; the box
+// follows both sessions.
+TEST_F(FrameWindow, TheWatchRemindsEveryTwoMinutesWhileNotFullySignedIn) {
+  ASSERT_TRUE(test::PumpUntil([this] { return services_.taobao_session().Finished(); }));  // the start-up's query
+  SetTaobaoAuth({});
+  CUserInfoWnd& box = frame_.user_info();
+  EXPECT_TRUE(box.isVisible());  // shown at start
+  EXPECT_EQ(box.geometry(), QRect(30, 50, 250, 180));
+  QSignalSpy reminded(&frame_, &CFrameWnd::TaobaoAuthReminder);
+  box.hide();
+  frame_.CheckLoginState();
+  EXPECT_TRUE(box.isVisible());
+  EXPECT_EQ(reminded.count(), 1);
+  EXPECT_EQ(test::Find<QLabel>(box, "label_alimama_login_status")->text(), QStringLiteral("未授权"));
+  EXPECT_EQ(test::Find<QLabel>(box, "label_taobao_auth_status")->text(), QStringLiteral("未授权"));
+  test::Screenshot(box, QStringLiteral("user_info_wnd"));
+
+  box.hide();
+  clock_.Advance(CFrameWnd::kLoginReminderMs);
+  frame_.CheckLoginState();
+  EXPECT_FALSE(box.isVisible());
+  EXPECT_EQ(reminded.count(), 1);
+
+  // Alimama signed in, the Taobao session marked authorised but without its
+  // key: the box still comes, the authorisation window does not.
+  SetAlimamaLoggedIn(true);
+  SetAlimamaMember(12345678, QStringLiteral("小鹿优选"));
+  SetTaobaoAuthState(TaobaoAuth::kAuthorised);
+  clock_.Advance(1);
+  frame_.CheckLoginState();
+  EXPECT_TRUE(box.isVisible());
+  EXPECT_EQ(reminded.count(), 1);
+  EXPECT_EQ(frame_.AvatarImage(), QStringLiteral("User/fail.png"));
+  EXPECT_EQ(test::Find<QLabel>(box, "label_alimama_login_status")->text(), QStringLiteral("已授权：小鹿优选"));
+
+  TaobaoAuth auth;
+  auth.session_key = QStringLiteral("6100e23a9f0bd1c7sessiona");
+  auth.taobao_user_nick = QStringLiteral("小鹿优选旗舰");
+  auth.auth_state = TaobaoAuth::kAuthorised;
+  SetTaobaoAuth(auth);
+  box.hide();
+  clock_.Advance(CFrameWnd::kLoginReminderMs + 1);
+  frame_.CheckLoginState();
+  EXPECT_EQ(frame_.AvatarImage(), QStringLiteral("User/ok.png"));
+  EXPECT_FALSE(box.isVisible());  // signed in: no reminder
+  EXPECT_EQ(test::Find<QLabel>(box, "label_taobao_auth_status")->text(), QStringLiteral("已授权：小鹿优选旗舰"));
+}
+
+// The box's buttons: the Alimama login always; the Taobao authorisation
+// only for an account that uses it, else a message box.
+TEST_F(FrameWindow, TheAccountStatusBoxOpensTheLoginWindows) {
+  QTest::mouseClick(test::Find<QPushButton>(frame_, "btn_user_avater"), Qt::LeftButton);
+  CUserInfoWnd& box = frame_.user_info();
+  ASSERT_TRUE(box.isVisible());
+  EXPECT_EQ(test::Find<QLabel>(box, "label_user_info_title")->text(), QStringLiteral("淘宝联盟授权状态"));
+  EXPECT_EQ(test::Find<QLabel>(box, "label_alimama_login_name")->text(), QStringLiteral("联盟老接口"));
+  EXPECT_EQ(test::Find<QLabel>(box, "label_taobao_auth_name")->text(), QStringLiteral("联盟新接口"));
+  QSignalSpy alimama(&box, &CUserInfoWnd::AlimamaLoginRequested);
+  QSignalSpy taobao(&box, &CUserInfoWnd::TaobaoAuthRequested);
+  auto* show_alimama = test::Find<QPushButton>(box, "btn_show_alimama_login");
+  auto* show_taobao = test::Find<QPushButton>(box, "btn_show_taobao_auth");
+  EXPECT_EQ(show_alimama->text(), QStringLiteral("登录授权"));
+  EXPECT_EQ(show_taobao->text(), QStringLiteral("登录授权"));
+  QTest::mouseClick(show_alimama, Qt::LeftButton);
+  EXPECT_EQ(alimama.count(), 1);
+
+  AccountSession account = CurrentAccount();
+  account.privilege_mode = PrivilegeMode::kOldInterface;
+  SetAccount(account);
+  QTest::mouseClick(show_taobao, Qt::LeftButton);
+  EXPECT_EQ(taobao.count(), 0);
+  ASSERT_FALSE(prompt_.Shown().empty());
+  EXPECT_EQ(prompt_.Shown().back(), (PromptBox{QStringLiteral("当前模式仅需要老接口调用，无需登录新接口"),
+                                               QStringLiteral("提醒"), PromptIcon::kNone, true}));
+  account.privilege_mode = PrivilegeMode::kNewInterface;
+  SetAccount(account);
+  QTest::mouseClick(show_taobao, Qt::LeftButton);
+  EXPECT_EQ(taobao.count(), 1);
+  QTest::mouseClick(test::Find<QPushButton>(box, "closebtn"), Qt::LeftButton);
+  EXPECT_FALSE(box.isVisible());
 }
 
 // The log window shows what was printed before it opened and follows what

@@ -3,11 +3,7 @@
 // reports, the cookies it hands to the process's store, an element found by
 // id and clicked as a user clicks, and a certificate it must refuse.
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QNetworkCookie>
 #include <QSignalSpy>
 #include <QSslCertificate>
@@ -29,6 +25,7 @@
 #include "support/process_state.h"
 #include "support/test_support.h"
 #include "support/widget_helpers.h"
+#include "web_world.h"
 #include "ui/web/browser_profile.h"
 #include "ui/web/web_browser.h"
 
@@ -40,37 +37,10 @@ constexpr char kLoginPage[] = R"(<html><body style="margin:0">
 <button id="J_SubmitQuick" style="position:absolute;left:120px;top:60px;width:200px;height:40px"
         onclick="location.href='/done'">快速登录</button></body></html>)";
 
-// A profile folder of this process's own. WebEngine goes on writing a
-// profile's storage for a while after the profile ends, so no run removes
-// its own folder; a later one removes those over ten minutes old.
-QString FreshProfileFolder() {
-  const QDir parent(QDir::temp().filePath(QStringLiteral("prunko_web_tests")));
-  for (const QFileInfo& old : parent.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    if (old.lastModified().secsTo(QDateTime::currentDateTime()) > 600) QDir(old.filePath()).removeRecursively();
-  }
-  return parent.filePath(QString::number(QCoreApplication::applicationPid()));
-}
-
-// One profile for the whole test program, as in the program. It is made
-// with the client routed to the stand-ins, as the program is made with the
-// sandbox's endpoints.
 class WebBrowser : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    stand_ins_ = new sandbox::StandIns;
-    ASSERT_TRUE(stand_ins_->Start());
-    stand_ins_->RouteClient();
-    profile_ = new BrowserProfile(FreshProfileFolder());
-  }
-  static void TearDownTestSuite() {
-    delete profile_;
-    delete stand_ins_;
-    SetHttpSettings({});
-    SetEndpoints(DefaultEndpoints());
-  }
-
   void SetUp() override {
-    stand_ins_->RouteClient();  // the process state starts afresh
+    test::WebWorld::Reset();
     server_.Handle("127.0.0.1", "GET", "/login", [](const httplib::Request&, httplib::Response& res) {
       res.set_header("Set-Cookie", "cookie2=1c2d3e; Path=/; HttpOnly");
       res.set_content(kLoginPage, "text/html; charset=utf-8");
@@ -113,15 +83,10 @@ class WebBrowser : public ::testing::Test {
     return std::nullopt;
   }
 
-  static sandbox::StandIns* stand_ins_;
-  static BrowserProfile* profile_;
   test::ScopedProcessState state_;
   sandbox::StandInServer server_;
   std::unique_ptr<CWebBrowserUI> browser_;
 };
-
-sandbox::StandIns* WebBrowser::stand_ins_ = nullptr;
-BrowserProfile* WebBrowser::profile_ = nullptr;
 
 TEST_F(WebBrowser, NavigatesWithItsHeaderAndTellsTheAddresses) {
   QSignalSpy navigated(browser_.get(), &CWebBrowserUI::NavigateComplete);

@@ -53,7 +53,8 @@ void CPanelWebHomeUI::ConnectControls() {
 }
 
 void CPanelWebHomeUI::InitControl() {
-  browser().NavigateUrl(QStringLiteral("about:blank"));
+  // The new view shows a blank page already: loading about:blank there
+  // could drop a navigation that follows it at once.
   first_home_timer_.start(kFirstHomeMs);
 }
 

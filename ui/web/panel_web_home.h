@@ -28,7 +28,7 @@ class CPanelWebHomeUI final : public QWidget {
   explicit CPanelWebHomeUI(AppServices& services, QWidget* parent = nullptr);
   ~CPanelWebHomeUI() override;
 
-  // about:blank, then the home page once, kFirstHomeMs later.
+  // The home page, once, kFirstHomeMs later.
   void InitControl();
   // The timer's tick: the first home navigation.
   void OnFirstHomeTimer();

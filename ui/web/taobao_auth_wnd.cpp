@@ -32,8 +32,7 @@ CTaobaoAuthWnd::CTaobaoAuthWnd(AppServices& services, QWidget* parent)
   nav->addButton(ui_->option_session_share, 1);
   ui_->web_taobao_auth->setGeometry(kBrowserPlace);
   ui_->tab_panels->setCurrentIndex(0);
-  ConnectControls();
-  browser().NavigateUrl(QStringLiteral("about:blank"));
+  ConnectControls();  // the new view shows a blank page already
 }
 
 CTaobaoAuthWnd::~CTaobaoAuthWnd() = default;

@@ -27,7 +27,8 @@ CWebLoginWnd::CWebLoginWnd(AppServices& services, ServiceEvents& events, QWidget
   ui_->control_aliclient_status_icon->setPixmap(QPixmap(QStringLiteral(":/skin/System/warning.png")));
   for (QTimer* timer : {&auto_login_timer_, &quick_login_timer_, &quick_login_click_timer_}) timer->setSingleShot(true);
   ConnectControls(events);
-  browser().NavigateUrl(QStringLiteral("about:blank"));
+  // The new view shows a blank page already: loading about:blank there
+  // would race the watcher's first navigation, which Chromium then drops.
   auto_login_timer_.start(kFirstNavigationMs);
   services_.web_login().SetPaused(paused());
   services_.web_login().Start();
@@ -68,6 +69,8 @@ void CWebLoginWnd::ConnectControls(ServiceEvents& events) {
 }
 
 void CWebLoginWnd::NavigateToAutoLogin() {
+  // A pending timer 1 would load the page again under the quick login.
+  auto_login_timer_.stop();
   const QString address = AutoLoginNavigation(CurrentEndpoints(), CurrentClock().TickCount());
   browser().Navigate2(address, {{"Referer", address.toUtf8()}});
 }

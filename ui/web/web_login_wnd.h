@@ -39,7 +39,8 @@ class CWebLoginWnd final : public QWidget {
   ~CWebLoginWnd() override;
 
   // The auto-login page with its tick and its own Referer (the watcher's
-  // reload, the auto-login button and timer 1).
+  // reload, the auto-login button and timer 1); a pending timer 1 is
+  // stopped, its navigation being this one.
   void NavigateToAutoLogin();
   // Timer 1.
   void OnAutoLoginTimer();
@@ -50,9 +51,11 @@ class CWebLoginWnd final : public QWidget {
   void OnQuickLoginClick();
 
   CWebBrowserUI& browser();
-  const QTimer& auto_login_timer() const { return auto_login_timer_; }
-  const QTimer& quick_login_timer() const { return quick_login_timer_; }
-  const QTimer& quick_login_click_timer() const { return quick_login_click_timer_; }
+  // Timer 1, timer 3 and the quick login's pause (tests stop them to take
+  // their steps by hand).
+  QTimer& auto_login_timer() { return auto_login_timer_; }
+  QTimer& quick_login_timer() { return quick_login_timer_; }
+  QTimer& quick_login_click_timer() { return quick_login_click_timer_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
