@@ -128,6 +128,12 @@ TEST_F(ProgramEndToEnd, FromLoginToTheGroups) {
       << AppLog().Text().right(4000).toStdString();
   ASSERT_TRUE(test::PumpUntil([&] { return pool.index(0, 6).data().toString() == QStringLiteral("发送成功"); }));
   test::Screenshot(*frame_, QStringLiteral("frame_wnd_sending"));
+  // With the web login's session, the coupon was checked before sending.
+  bool coupon_checked = false;
+  for (const sandbox::RecordedRequest& r : scene_.stand_ins().plain().Requests()) {
+    coupon_checked |= r.host == sandbox::AlimamaStandIn::kCouponLandingHost && r.path == "/cp/coupon";
+  }
+  EXPECT_TRUE(coupon_checked);
   // The send thread waits out the interval after the item: stopped there.
   Click("btn_stop_send");
   OpenGate();
