@@ -21,8 +21,6 @@ AccountStatusRow TaobaoStatusRow(const TaobaoAuth& auth) {
   return {kWarning, QStringLiteral("未授权")};
 }
 
-bool NeedsNoTaobaoAuth(const AccountSession& account) {
-  return account.privilege_mode == PrivilegeMode::kOldInterface;
-}
+bool NeedsNoTaobaoAuth(const AccountSession& account) { return account.privilege_mode == PrivilegeMode::kOldInterface; }
 
 }  // namespace prunko

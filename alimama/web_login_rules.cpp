@@ -60,7 +60,8 @@ std::optional<QPoint> QuickLoginPoint(QPointF button, qint64 tick_for_x, qint64 
 }
 
 AliwangwangStatus AliwangwangStatusOf(bool running) {
-  if (running) return {QStringLiteral("System/ok.png"), QStringLiteral("您已运行阿里旺旺/千牛，可以自动登录"), 0xFF37BA0C};
+  if (running)
+    return {QStringLiteral("System/ok.png"), QStringLiteral("您已运行阿里旺旺/千牛，可以自动登录"), 0xFF37BA0C};
   return {QStringLiteral("System/warning.png"), QStringLiteral("你还未运行阿里旺旺/千牛，请手动登录"), 0xFFFF7B00};
 }
 

@@ -40,9 +40,7 @@ void WebLoginWatch::Stop() {
   detector_.Stop();
 }
 
-bool WebLoginWatch::Finished() const {
-  return watcher_.Finished() && detector_.Finished() && page_check_.Finished();
-}
+bool WebLoginWatch::Finished() const { return watcher_.Finished() && detector_.Finished() && page_check_.Finished(); }
 
 void WebLoginWatch::CheckPage() {
   page_check_.Start([this] {

@@ -16,12 +16,23 @@ std::string HtmlEscaped(const std::string& text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -54,8 +65,8 @@ header{background:#FF5000;color:#fff;padding:10px 16px;font-size:18px}
 .card img{width:180px;height:120px;object-fit:cover;background:#eee}
 .price{color:#FF5000;font-size:16px}.coupon{border:1px solid #FF5000;color:#FF5000;padding:0 4px;margin-left:6px}
 .card button{margin-top:6px;width:100%;background:#fff;color:#FF5000;border:1px solid #FF5000;border-radius:3px;padding:4px}
-</style></head><body>)" + body +
-                      "</body></html>",
+</style></head><body>)" +
+                      body + "</body></html>",
                   kHtml);
 }
 
@@ -119,8 +130,8 @@ void CloudStandIn::RouteWebHome() {
       if (!Matches(g.title, keyword)) continue;
       WriteGoods(list, g);
       const std::string id = std::to_string(g.item_id);
-      cards += R"(<div class="card"><img src="/pic/)" + id + R"(.jpg"><div>)" +
-               HtmlEscaped(g.title) + R"(</div><div><span class="price">券后 ¥)" + Money(g.price - g.coupon_fee) +
+      cards += R"(<div class="card"><img src="/pic/)" + id + R"(.jpg"><div>)" + HtmlEscaped(g.title) +
+               R"(</div><div><span class="price">券后 ¥)" + Money(g.price - g.coupon_fee) +
                R"(</span><span class="coupon">券 ¥)" + Money(g.coupon_fee) + R"(</span></div><button id="add_)" + id +
                "\" onclick=\"addOne(" + std::to_string(shown) + ")\">加入选品库</button></div>";
       ++shown;
@@ -131,9 +142,10 @@ void CloudStandIn::RouteWebHome() {
                                "\nfunction addAll() { window.external.AddBetchGoods("
                                "JSON.stringify({status: 200, data: goods}), true); }</script>";
     Page(res, heading,
-         "<header>" + HtmlEscaped(heading) + "</header><div id=\"bar\"><button id=\"add_all\" onclick=\"addAll()\">"
-         "全部加入选品库</button> 共" + std::to_string(shown) + R"(件</div><div id="goods">)" + cards + "</div>" +
-             script);
+         "<header>" + HtmlEscaped(heading) +
+             "</header><div id=\"bar\"><button id=\"add_all\" onclick=\"addAll()\">"
+             "全部加入选品库</button> 共" +
+             std::to_string(shown) + R"(件</div><div id="goods">)" + cards + "</div>" + script);
   };
   const auto signed_in = [this](const httplib::Request& req, httplib::Response& res) {
     if (AccountByToken(req.get_param_value("token"))) return true;
@@ -144,9 +156,8 @@ void CloudStandIn::RouteWebHome() {
     if (signed_in(req, res)) listing(res, "优惠券直播", "");
   });
   // The cards' pictures, as a browser asks for them.
-  server_.Handle(kWebHomeHost, "GET", "/pic/*", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(SeedPicture(), "image/jpeg");
-  });
+  server_.Handle(kWebHomeHost, "GET", "/pic/*",
+                 [](const httplib::Request&, httplib::Response& res) { res.set_content(SeedPicture(), "image/jpeg"); });
   server_.Handle(kWebHomeHost, "GET", "/search", [=](const httplib::Request& req, httplib::Response& res) {
     const std::string keyword = req.get_param_value("wd");
     if (signed_in(req, res)) listing(res, "搜索：" + keyword, keyword);

@@ -38,8 +38,7 @@ void AppServices::Stop() {
 
 bool AppServices::Finished() const {
   return login_.Finished() && engine_.Finished() && monitor_.Finished() && monitor_.GroupsListFinished() &&
-         goods_.WorkersFinished() && cache_cleanup_.Finished() && taobao_session_.Finished() &&
-         web_login_.Finished();
+         goods_.WorkersFinished() && cache_cleanup_.Finished() && taobao_session_.Finished() && web_login_.Finished();
 }
 
 }  // namespace prunko

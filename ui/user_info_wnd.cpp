@@ -21,8 +21,8 @@ CUserInfoWnd::CUserInfoWnd(QWidget* parent) : QFrame(parent), ui_(std::make_uniq
   connect(ui_->btn_show_alimama_login, &QPushButton::clicked, this, &CUserInfoWnd::AlimamaLoginRequested);
   connect(ui_->btn_show_taobao_auth, &QPushButton::clicked, this, [this] {
     if (NeedsNoTaobaoAuth(CurrentAccount())) {
-      CurrentPrompt().Show({QString::fromUtf16(kNoTaobaoAuthText), QString::fromUtf16(kNoTaobaoAuthCaption),
-                            PromptIcon::kNone, true});
+      CurrentPrompt().Show(
+          {QString::fromUtf16(kNoTaobaoAuthText), QString::fromUtf16(kNoTaobaoAuthCaption), PromptIcon::kNone, true});
       return;
     }
     emit TaobaoAuthRequested();

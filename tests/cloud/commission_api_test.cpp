@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "cloud_fixture.h"
 #include "cloud/taobao_session_query.h"
+#include "cloud_fixture.h"
 #include "core/log_sink.h"
 #include "sandbox/reply_json.h"
 #include "support/test_support.h"

@@ -121,7 +121,8 @@ TEST_F(TaobaoAuthWindow, AnAccountOfTheOldInterfaceNeverSeesIt) {
   window->ShowWindow(true);
   window->Remind();
   EXPECT_FALSE(window->isVisible());
-  EXPECT_FALSE(window->browser().url().toString().contains(u"authorize")) << window->browser().url().toString().toStdString();
+  EXPECT_FALSE(window->browser().url().toString().contains(u"authorize"))
+      << window->browser().url().toString().toStdString();
 }
 
 }  // namespace

@@ -25,9 +25,9 @@
 #include "support/process_state.h"
 #include "support/test_support.h"
 #include "support/widget_helpers.h"
-#include "web_world.h"
 #include "ui/web/browser_profile.h"
 #include "ui/web/web_browser.h"
+#include "web_world.h"
 
 namespace prunko {
 namespace {

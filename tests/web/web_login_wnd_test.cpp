@@ -233,9 +233,10 @@ TEST_F(WebLoginWindow, AQuickLoginButtonAtTop30IsNotClicked) {
   sandbox::StandInServer pages;
   for (const int top : {30, 31}) {
     pages.Handle("127.0.0.1", "GET", "/top" + std::to_string(top),
-                 sandbox::Reply(200, "<html><body style=\"margin:0\"><button id=\"J_SubmitQuick\" "
-                                     "style=\"position:absolute;left:40px;top:" +
-                                         std::to_string(top) + "px\">快速进入</button></body></html>"));
+                 sandbox::Reply(200,
+                                "<html><body style=\"margin:0\"><button id=\"J_SubmitQuick\" "
+                                "style=\"position:absolute;left:40px;top:" +
+                                    std::to_string(top) + "px\">快速进入</button></body></html>"));
   }
   ASSERT_TRUE(pages.Start());
   for (const int top : {30, 31}) {

@@ -35,9 +35,8 @@ class WebWindowFixture : public ::testing::Test {
   void SetUp() override {
     WebWorld::Reset();
     SetAccount(DemoAccountSession());
-    clock_.SetWaitHook([this](qint64 ms) {
-      (ms == WebLoginWatch::kWatchIntervalMs ? watch_gate_ : detect_gate_).Pass();
-    });
+    clock_.SetWaitHook(
+        [this](qint64 ms) { (ms == WebLoginWatch::kWatchIntervalMs ? watch_gate_ : detect_gate_).Pass(); });
   }
   void TearDown() override {
     watch_gate_.End();

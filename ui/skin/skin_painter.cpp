@@ -61,7 +61,8 @@ void ArrowGlyph(QPainter& p, QPointF c, qreal direction) {
 
 void RefreshGlyph(QPainter& p, QPointF c) {
   p.drawArc(QRectF(c.x() - 6, c.y() - 6, 12, 12), 60 * 16, 280 * 16);
-  p.drawPolyline(QPolygonF({QPointF(c.x() + 1, c.y() - 8), QPointF(c.x() + 4, c.y() - 5), QPointF(c.x() + 0.5, c.y() - 2.5)}));
+  p.drawPolyline(
+      QPolygonF({QPointF(c.x() + 1, c.y() - 8), QPointF(c.x() + 4, c.y() - 5), QPointF(c.x() + 0.5, c.y() - 2.5)}));
 }
 
 void HomeGlyph(QPainter& p, QPointF c) {
@@ -195,8 +196,10 @@ std::vector<Image> Images() {
          Tick(p, r, kWhite, 1.8);
        }},
       {"System/warning.png", 16, 16, Warning},
-      {"WebHome/back.png", 24, 24, [](QPainter& p, QRectF r) { NavGlyph(p, r, [](QPainter& q, QPointF c) { ArrowGlyph(q, c, 1); }); }},
-      {"WebHome/forward.png", 24, 24, [](QPainter& p, QRectF r) { NavGlyph(p, r, [](QPainter& q, QPointF c) { ArrowGlyph(q, c, -1); }); }},
+      {"WebHome/back.png", 24, 24,
+       [](QPainter& p, QRectF r) { NavGlyph(p, r, [](QPainter& q, QPointF c) { ArrowGlyph(q, c, 1); }); }},
+      {"WebHome/forward.png", 24, 24,
+       [](QPainter& p, QRectF r) { NavGlyph(p, r, [](QPainter& q, QPointF c) { ArrowGlyph(q, c, -1); }); }},
       {"WebHome/refresh.png", 24, 24, [](QPainter& p, QRectF r) { NavGlyph(p, r, RefreshGlyph); }},
       {"WebHome/home.png", 24, 24, [](QPainter& p, QRectF r) { NavGlyph(p, r, HomeGlyph); }},
       {"WebHome/search.png", 24, 24, [](QPainter& p, QRectF r) { NavGlyph(p, r, SearchGlyph); }},

@@ -63,7 +63,9 @@ void CPanelWebHomeUI::OnFirstHomeTimer() {
   GoHome();
 }
 
-void CPanelWebHomeUI::GoHome() { browser().NavigateUrl(WebHomeAddress(CurrentEndpoints(), CurrentAccount().auth_token)); }
+void CPanelWebHomeUI::GoHome() {
+  browser().NavigateUrl(WebHomeAddress(CurrentEndpoints(), CurrentAccount().auth_token));
+}
 
 void CPanelWebHomeUI::Search() {
   const QString keyword = ui_->edit_navbar_search->text();
