@@ -40,6 +40,13 @@ struct LoginPageOutcome {
 // else a host that contains the Alimama root domain.
 LoginPageOutcome OnLoginDocument(const QString& address, const Endpoints& e, bool paused);
 
+// The tips along the way that no page decides: the auto-login button's, the
+// quick login paused, looking for its button, clicking it.
+inline constexpr char16_t kTipsAutoLoginStarted[] = u"提示:开始自动登录阿里妈妈";
+inline constexpr char16_t kTipsQuickLoginPaused[] = u"状态：您已经暂停自动登录！";
+inline constexpr char16_t kTipsLookingForQuickLogin[] = u"状态：判断是否有快捷登录";
+inline constexpr char16_t kTipsQuickLoginStarted[] = u"状态：开始快捷登录";
+
 // Where the quick login clicks the button whose bounding rectangle starts
 // at `button` (the page's coordinates): 2 px inside it plus the tick
 // counts' jitter (mod 200 across, mod 20 down), each tick read on its own.

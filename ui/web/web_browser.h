@@ -53,7 +53,8 @@ class CWebBrowserUI : public QWebEngineView {
  signals:
   // The browser went to this address (navigate-complete).
   void NavigateComplete(const QUrl& url);
-  // The document at this address has loaded (DocumentComplete).
+  // The document at this address has loaded (DocumentComplete). The engine
+  // reports the page's document; its frames' own come with it.
   void DocumentComplete(const QUrl& url);
 
  private:

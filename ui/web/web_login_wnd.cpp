@@ -45,7 +45,7 @@ void CWebLoginWnd::SetTips(const QString& text) { ui_->label_tips->setText(text)
 void CWebLoginWnd::ConnectControls(ServiceEvents& events) {
   connect(ui_->closebtn, &QPushButton::clicked, this, &QWidget::hide);
   connect(ui_->btn_start_auto_login_alimama, &QPushButton::clicked, this, [this] {
-    SetTips(QStringLiteral("提示:开始自动登录阿里妈妈"));
+    SetTips(QString::fromUtf16(kTipsAutoLoginStarted));
     ui_->checkbox_pause_login->setChecked(false);
     NavigateToAutoLogin();
   });
@@ -100,12 +100,12 @@ void CWebLoginWnd::OnQuickLoginTimer() {
   quick_login_timer_.stop();
   LogPrint(u"自动登录阿里妈妈");
   if (paused()) {
-    SetTips(QStringLiteral("状态：您已经暂停自动登录！"));
+    SetTips(QString::fromUtf16(kTipsQuickLoginPaused));
     return;
   }
   if (!browser().focusProxy()) return;  // the page is not rendered
   browser().setFocus();
-  SetTips(QStringLiteral("状态：判断是否有快捷登录"));
+  SetTips(QString::fromUtf16(kTipsLookingForQuickLogin));
   browser().FindElementById(QStringLiteral("J_SubmitQuick"), [this](std::optional<QPointF> button) {
     // Laid out, or nothing happens until the user acts or the watch tries again.
     if (!button || !QuickLoginPoint(*button, 0, 0)) return;
@@ -116,7 +116,7 @@ void CWebLoginWnd::OnQuickLoginTimer() {
 
 void CWebLoginWnd::OnQuickLoginClick() {
   quick_login_click_timer_.stop();
-  SetTips(QStringLiteral("状态：开始快捷登录"));
+  SetTips(QString::fromUtf16(kTipsQuickLoginStarted));
   LogPrint(u"使用快捷登录，自动登录阿里妈妈");
   const qint64 tick_for_x = CurrentClock().TickCount();
   const qint64 tick_for_y = CurrentClock().TickCount();
