@@ -10,6 +10,13 @@
 
 namespace prunko {
 
+// Every placeholder a template may hold, as the settings page lists them
+// (lines ended by CR).
+inline constexpr char16_t kTemplateTags[] =
+    u"{短标题} {介绍} {店铺名称} {店铺类型} {原价} {券后价} {销量} {包邮} {佣金比例} \r"
+    u"{券满} {券额} {优惠券剩余数量} {优惠券有效限期} \r"
+    u"{二合一长链接} {二合一短链接} {二合一微博短链接} {二合一淘点金短链接} {二合一淘口令}";
+
 // One rendering, remembered.
 struct CopyTextCacheEntry {
   ChatKind chat_kind = ChatKind::kWeChat;

@@ -21,6 +21,8 @@
 #include "ui/message_box.h"
 #include "ui/panel_goods_store.h"
 #include "ui/panel_send.h"
+#include "ui/panel_setting.h"
+#include "ui/panel_site.h"
 #include "ui/skin_loader.h"
 #include "ui/user_info_wnd.h"
 #include "ui_frame_wnd.h"
@@ -57,6 +59,10 @@ CFrameWnd::CFrameWnd(AppServices& services, ServiceEvents& events, QWidget* pare
   send_ = new CPanelSendUI(services_, events);
   SetPanel(kGoodsStore, goods_store_);
   SetPanel(kSend, send_);
+  site_ = new CPanelSiteUI;
+  setting_ = new CPanelSettingUI;
+  SetPanel(kSite, site_);
+  SetPanel(kSetting, setting_);
   user_info_ = new CUserInfoWnd(this);
   user_info_->hide();
   ConnectControls();
@@ -113,6 +119,8 @@ void CFrameWnd::InitWindow() {
 
   send_->InitControl();
   goods_store_->InitControl();
+  site_->InitControl();
+  setting_->InitControl();
 
   ui_->label_frame_title->setText(
       FormatString(u"%s V%s", QString::fromUtf16(kProgramTitle), QString::fromUtf16(kProgramVersion)));
@@ -133,6 +141,9 @@ void CFrameWnd::SetDemoChatsWindow(QWidget* window) {
 void CFrameWnd::SelectTab(Tab tab) {
   ui_->tab_panels->setCurrentIndex(tab);
   options_[tab]->setChecked(true);
+  // What another page changed meanwhile; unsaved settings are dropped.
+  if (tab == kSite) site_->Refresh();
+  if (tab == kSetting) setting_->LoadControls();
 }
 
 void CFrameWnd::SetAvatar(const QString& image) {

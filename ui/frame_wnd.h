@@ -23,6 +23,8 @@ class AppServices;
 class CLogWnd;
 class CPanelGoodsStoreUI;
 class CPanelSendUI;
+class CPanelSettingUI;
+class CPanelSiteUI;
 class CUserInfoWnd;
 class ServiceEvents;
 
@@ -104,6 +106,8 @@ class CFrameWnd final : public QWidget {
   std::array<QWidget*, kTabs> panels_{};
   CPanelGoodsStoreUI* goods_store_ = nullptr;  // owned as a page
   CPanelSendUI* send_ = nullptr;               // owned as a page
+  CPanelSiteUI* site_ = nullptr;               // owned as a page
+  CPanelSettingUI* setting_ = nullptr;         // owned as a page
   CUserInfoWnd* user_info_ = nullptr;          // a child box
   std::unique_ptr<CLogWnd> log_window_;
   QSystemTrayIcon* tray_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -292,6 +293,27 @@ TEST_F(FrameWindow, TheAccountStatusBoxOpensTheLoginWindows) {
   EXPECT_EQ(taobao.count(), 1);
   QTest::mouseClick(test::Find<QPushButton>(box, "closebtn"), Qt::LeftButton);
   EXPECT_FALSE(box.isVisible());
+}
+
+// Selecting the settings page drops its unsaved edits; selecting the site
+// page shows the default PID set meanwhile.
+TEST_F(FrameWindow, TheSettingsAndSitePagesReloadWhenSelected) {
+  QTest::mouseClick(test::Find<QPushButton>(frame_, "option_setting"), Qt::LeftButton);
+  auto* wx = test::Find<QPlainTextEdit>(frame_, "richedit_wx_template");
+  const QString saved = wx->toPlainText();
+  wx->setPlainText(QStringLiteral("未保存的模板"));
+  QTest::mouseClick(test::Find<QPushButton>(frame_, "option_send"), Qt::LeftButton);
+  QTest::mouseClick(test::Find<QPushButton>(frame_, "option_setting"), Qt::LeftButton);
+  EXPECT_EQ(wx->toPlainText(), saved);
+
+  QTest::mouseClick(test::Find<QPushButton>(frame_, "option_site"), Qt::LeftButton);
+  auto* pid = test::Find<QLineEdit>(frame_, "edit_site_pid");
+  EXPECT_EQ(pid->text(), QStringLiteral("您还未设置默认PID"));
+  UpdateConfig([](AppConfig& c) { c.wx_default_pid = QStringLiteral("mm_12345678_1001_2001"); });
+  QTest::mouseClick(test::Find<QPushButton>(frame_, "option_send"), Qt::LeftButton);
+  QTest::mouseClick(test::Find<QPushButton>(frame_, "option_site"), Qt::LeftButton);
+  EXPECT_EQ(pid->text(), QStringLiteral("mm_12345678_1001_2001"));
+  test::Screenshot(frame_, QStringLiteral("frame_wnd_site"));
 }
 
 // The log window shows what was printed before it opened and follows what
