@@ -362,19 +362,36 @@ void GoodsManager::PictureWorkerPass() {
 void GoodsManager::PicturePass(const std::function<bool()>& stopping) {
   const QString temp_dir = Paths().temp_dir;
   QDir().mkpath(temp_dir);
-  const QList<GoodsItem> snapshot = WithPool([](const GoodsPool& p) { return p.Snapshot(); });
+  // What the pass needs of each entry, copied under the lock into a list of
+  // its own: a copy of the pool's list would share its buffer, which the
+  // pool then moves when it grows while this thread still reads it.
+  struct Wanted {
+    qint64 pool_key;
+    QString local_pic_path;
+    QString url;       // PictureUrl
+    QString fallback;  // pic_url, when the second picture is tried first
+  };
+  const QList<Wanted> wanted = WithPool([](const GoodsPool& p) {
+    QList<Wanted> list;
+    list.reserve(p.size());
+    for (qsizetype i = 0; i < p.size(); ++i) {
+      const GoodsItem& g = p.at(i);
+      const QString url = PictureUrl(g);
+      list.append({g.pool_key, g.local_pic_path, url, url == g.pic_url_2 ? g.pic_url : QString()});
+    }
+    return list;
+  });
   // Each entry's picture file (empty: none), found outside the lock: a pass
   // over a full pool looks at tens of thousands of files, and the UI thread
   // takes the lock to show a send status.
   QHash<qint64, QString> found;
-  for (const GoodsItem& g : snapshot) {
+  for (const Wanted& g : wanted) {
     if (stopping()) break;
     if (!g.local_pic_path.isEmpty() && FileExists(g.local_pic_path)) continue;
-    const QString url = PictureUrl(g);
-    const QString path = PictureFile(temp_dir, url);
+    const QString path = PictureFile(temp_dir, g.url);
     bool saved = FileExists(path);
-    if (!saved) saved = HttpClient().Download(kDownloadSeconds, url, path, QString(), QString());
-    if (!saved && url == g.pic_url_2) saved = HttpClient().Download(kDownloadSeconds, g.pic_url, path, {}, {});
+    if (!saved) saved = HttpClient().Download(kDownloadSeconds, g.url, path, QString(), QString());
+    if (!saved && !g.fallback.isEmpty()) saved = HttpClient().Download(kDownloadSeconds, g.fallback, path, {}, {});
     if (!saved) QFile::remove(path);
     found.insert(g.pool_key, saved ? path : QString());
   }
