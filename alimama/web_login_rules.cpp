@@ -53,8 +53,10 @@ LoginPageOutcome OnLoginDocument(const QString& address, const Endpoints& e, boo
   return {};
 }
 
+bool QuickLoginButtonLaidOut(QPointF button) { return button.x() > 0 && button.y() > 30; }
+
 std::optional<QPoint> QuickLoginPoint(QPointF button, qint64 tick_for_x, qint64 tick_for_y) {
-  if (!(button.x() > 0 && button.y() > 30)) return std::nullopt;
+  if (!QuickLoginButtonLaidOut(button)) return std::nullopt;
   return QPoint(static_cast<int>(button.x()) + 2 + static_cast<int>(tick_for_x % 200),
                 static_cast<int>(button.y()) + 2 + static_cast<int>(tick_for_y % 20));
 }

@@ -47,10 +47,14 @@ inline constexpr char16_t kTipsQuickLoginPaused[] = u"状态：您已经暂停�
 inline constexpr char16_t kTipsLookingForQuickLogin[] = u"状态：判断是否有快捷登录";
 inline constexpr char16_t kTipsQuickLoginStarted[] = u"状态：开始快捷登录";
 
+// The quick-login button is laid out: its bounding rectangle starts right
+// of 0 and below 30 (the page's coordinates).
+bool QuickLoginButtonLaidOut(QPointF button);
+
 // Where the quick login clicks the button whose bounding rectangle starts
 // at `button` (the page's coordinates): 2 px inside it plus the tick
 // counts' jitter (mod 200 across, mod 20 down), each tick read on its own.
-// None while the button is not laid out (left 0 or less, top 30 or less).
+// None while the button is not laid out.
 std::optional<QPoint> QuickLoginPoint(QPointF button, qint64 tick_for_x, qint64 tick_for_y);
 
 // What the login window shows of the Aliwangwang client: its icon, its text

@@ -108,7 +108,7 @@ void CWebLoginWnd::OnQuickLoginTimer() {
   SetTips(QString::fromUtf16(kTipsLookingForQuickLogin));
   browser().FindElementById(QStringLiteral("J_SubmitQuick"), [this](std::optional<QPointF> button) {
     // Laid out, or nothing happens until the user acts or the watch tries again.
-    if (!button || !QuickLoginPoint(*button, 0, 0)) return;
+    if (!button || !QuickLoginButtonLaidOut(*button)) return;
     quick_login_button_ = *button;
     quick_login_click_timer_.start(kQuickLoginPauseMs);
   });
