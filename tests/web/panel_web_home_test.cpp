@@ -40,7 +40,7 @@ class WebHomePanel : public test::WebWindowFixture {
     ASSERT_TRUE(test::PumpUntil([&] { return panel_->browser().url().host() == u"home.velmorind.test"; }));
     QUrl loaded;
     do {
-      loaded = NextDocument(panel_->browser());
+      loaded = test::NextDocument(panel_->browser());
     } while (!loaded.isEmpty() && loaded.host() != u"home.velmorind.test");
   }
   int Rows() { return events_.goods_model().rowCount(); }
@@ -133,7 +133,7 @@ TEST_F(WebHomePanel, TheSearchBoxSendsItsKeywordEncodedAsUtf8) {
   EXPECT_EQ(box->text(), QString());
   EXPECT_EQ(TextColour(box), CPanelWebHomeUI::kSearchIdleColour);
   ASSERT_TRUE(test::PumpUntil([&] { return panel_->browser().url().path() == u"/search"; }));
-  NextDocument(panel_->browser());
+  test::NextDocument(panel_->browser());
   std::string searched;
   for (const sandbox::RecordedRequest& r : StandIns().plain().Requests()) {
     if (r.host == "home.velmorind.test" && r.path == "/search") searched = r.target;

@@ -75,7 +75,7 @@ TEST_F(TaobaoAuthWindow, TheGrantEndsInTheSessionQuery) {
   window->ShowWindow(true);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(test::Find<QLineEdit>(*window, "edit_session_from_mobile")->text(), QStringLiteral("13900139000"));
-  const QUrl page = NextDocument(window->browser());
+  const QUrl page = test::NextDocument(window->browser());
   EXPECT_EQ(page, CWebBrowserUI::AddressOf(AuthoriseAddress(CurrentEndpoints(), CurrentAccount())));
   ScreenshotWithPage(*window, window->browser(), QStringLiteral("taobao_auth_wnd"));
 

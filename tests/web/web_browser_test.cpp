@@ -58,12 +58,7 @@ class WebBrowser : public ::testing::Test {
 
   QString Url(const char* path) const { return QString::fromStdString(server_.BaseUrl("127.0.0.1")) + path; }
 
-  // Waits for the next DocumentComplete; its address.
-  QUrl NextDocument() {
-    QSignalSpy loaded(browser_.get(), &CWebBrowserUI::DocumentComplete);
-    EXPECT_TRUE(loaded.wait(30000)) << "no document completed";
-    return loaded.isEmpty() ? QUrl() : loaded.takeFirst().at(0).toUrl();
-  }
+  QUrl NextDocument() { return test::NextDocument(*browser_); }
 
   std::optional<QPointF> ElementAt(const QString& id) {
     bool answered = false;
@@ -131,6 +126,7 @@ TEST_F(WebBrowser, FindsAnElementByIdAndClicksItAsAUserDoes) {
   // An id is looked up as a name, never run as script.
   EXPECT_EQ(ElementAt(QStringLiteral("x');document.title='run';('")), std::nullopt);
 
+  test::WaitForPagePainted(*browser_);
   browser_->ClickAt(QPoint(122 + 17, 62 + 3));
   EXPECT_EQ(NextDocument(), QUrl(Url("/done")));
 }

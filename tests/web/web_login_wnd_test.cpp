@@ -49,6 +49,7 @@ class WebLoginWindow : public test::WebWindowFixture {
   void QuickLogin() {
     window_->OnQuickLoginTimer();
     ASSERT_TRUE(test::PumpUntil([&] { return window_->quick_login_click_timer().isActive(); }));
+    test::WaitForPagePainted(window_->browser());  // as the 8 s the program waits would
     window_->OnQuickLoginClick();
     ASSERT_TRUE(test::PumpUntil([&] { return !window_->isVisible(); }, std::chrono::seconds(30)));
   }
@@ -243,7 +244,7 @@ TEST_F(WebLoginWindow, AQuickLoginButtonAtTop30IsNotClicked) {
     SCOPED_TRACE(top);
     const QString address = QString::fromStdString(pages.BaseUrl("127.0.0.1") + "/top" + std::to_string(top));
     window_->browser().NavigateUrl(address);
-    ASSERT_EQ(NextDocument(window_->browser()), QUrl(address));
+    ASSERT_EQ(test::NextDocument(window_->browser()), QUrl(address));
     window_->OnQuickLoginTimer();
     EXPECT_EQ(Tips(), QStringLiteral("状态：判断是否有快捷登录"));
     RunScript(window_->browser(), QStringLiteral("1"));  // the button's lookup has answered before

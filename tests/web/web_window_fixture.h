@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QGuiApplication>
-#include <QImage>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -47,12 +45,6 @@ class WebWindowFixture : public ::testing::Test {
 
   static sandbox::StandIns& StandIns() { return WebWorld::stand_ins(); }
 
-  // The next document `browser` completes, within 30 s.
-  static QUrl NextDocument(CWebBrowserUI& browser) {
-    QSignalSpy loaded(&browser, &CWebBrowserUI::DocumentComplete);
-    EXPECT_TRUE(loaded.wait(30000)) << "no document completed";
-    return loaded.isEmpty() ? QUrl() : loaded.takeFirst().at(0).toUrl();
-  }
   // Runs `script` in the page; what it returned.
   static QVariant RunScript(CWebBrowserUI& browser, const QString& script) {
     std::optional<QVariant> result;
@@ -61,21 +53,9 @@ class WebWindowFixture : public ::testing::Test {
     return result.value_or(QVariant());
   }
 
-  // Saves `window` once its browser has drawn the page. Only a screen
-  // shows pages (scripts/test gives the web tests a virtual one); offscreen
-  // the page stays blank and the window is saved at once.
+  // Saves `window` once its browser has drawn the page (WaitForPagePainted).
   static void ScreenshotWithPage(QWidget& window, CWebBrowserUI& browser, const QString& name) {
-    if (QGuiApplication::platformName() != u"offscreen") {
-      PumpUntil([&browser] {
-        const QImage page = browser.grab().toImage();
-        for (int y = 0; y < page.height(); y += 4) {
-          for (int x = 0; x < page.width(); x += 4) {
-            if (page.pixel(x, y) != page.pixel(0, 0)) return true;
-          }
-        }
-        return false;
-      });
-    }
+    WaitForPagePainted(browser);
     Screenshot(window, name);
   }
 

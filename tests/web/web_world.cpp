@@ -4,13 +4,20 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QSignalSpy>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+
 #include "net/endpoints.h"
 #include "net/http_settings.h"
+#include "support/widget_helpers.h"
 
 namespace prunko::test {
 namespace {
@@ -54,6 +61,38 @@ const auto* const registered = ::testing::AddGlobalTestEnvironment(new WebEnviro
 sandbox::StandIns& WebWorld::stand_ins() { return *the_stand_ins; }
 
 BrowserProfile& WebWorld::profile() { return *the_profile; }
+
+QUrl NextDocument(CWebBrowserUI& browser) {
+  QSignalSpy loaded(&browser, &CWebBrowserUI::DocumentComplete);
+  EXPECT_TRUE(loaded.wait(30000)) << "no document completed";
+  return loaded.isEmpty() ? QUrl() : loaded.takeFirst().at(0).toUrl();
+}
+
+void WaitForPagePainted(CWebBrowserUI& browser) {
+  // Two animation frames: the page has handed the engine a frame, which
+  // the engine needs to route a click to it.
+  browser.page()->runJavaScript(QStringLiteral(
+      "window.prunkoFramed = false;"
+      "requestAnimationFrame(function () { requestAnimationFrame(function () { window.prunkoFramed = true; }); });"));
+  EXPECT_TRUE(PumpUntil([&browser] {
+    // The answer may come after this check gave up: it writes to a shared slot.
+    const auto framed = std::make_shared<std::optional<bool>>();
+    browser.page()->runJavaScript(QStringLiteral("window.prunkoFramed === true"),
+                                  [framed](const QVariant& value) { *framed = value.toBool(); });
+    PumpUntil([&framed] { return framed->has_value(); }, std::chrono::seconds(5));
+    return framed->value_or(false);
+  })) << "the page drew no frame";
+  if (QGuiApplication::platformName() == u"offscreen") return;
+  PumpUntil([&browser] {
+    const QImage page = browser.grab().toImage();
+    for (int y = 0; y < page.height(); y += 4) {
+      for (int x = 0; x < page.width(); x += 4) {
+        if (page.pixel(x, y) != page.pixel(0, 0)) return true;
+      }
+    }
+    return false;
+  });
+}
 
 void WebWorld::Reset() {
   the_stand_ins->RouteClient();

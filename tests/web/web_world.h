@@ -4,6 +4,7 @@
 
 #include "sandbox/stand_ins.h"
 #include "ui/web/browser_profile.h"
+#include "ui/web/web_browser.h"
 
 namespace prunko::test {
 
@@ -20,5 +21,15 @@ class WebWorld {
   // cookies gone.
   static void Reset();
 };
+
+// The address of the next document `browser` completes, within 30 s (empty,
+// and the test failed, when none does).
+QUrl NextDocument(CWebBrowserUI& browser);
+
+// Waits until `browser`'s page has drawn a frame: a click sent before can
+// be lost. On a screen (PRUNKO_WEB_SCREEN=1 scripts/test gives the web tests
+// a virtual one) also until the frame shows, so that a screenshot is not
+// blank; offscreen the page never shows.
+void WaitForPagePainted(CWebBrowserUI& browser);
 
 }  // namespace prunko::test
